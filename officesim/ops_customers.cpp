@@ -4,6 +4,7 @@
 #include "officesim/server.h"
 #include "officesim/service.h"
 #include "officesim/store.h"
+#include "service/codec.h"
 
 #include <QSqlQuery>
 
@@ -80,7 +81,7 @@ Service::Rows Service::opUplusPw(const Call &c) {
         return single("result", QStringLiteral("notexist"));
     const QByteArray pw = wire::unscrambleFixed(c.value(QStringLiteral("pw")).toLatin1());
     m_store.exec(QStringLiteral("UPDATE staff SET uplus_pw = ? WHERE u_num = ?"),
-                 {QString::fromUtf8(pw), c.uNum});
+                 {tdx::cp949::decode(pw), c.uNum}); // the client scrambles CP949 bytes
     return single("result", QStringLiteral("complete"));
 }
 

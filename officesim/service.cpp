@@ -260,7 +260,7 @@ Response Service::getSha(const Request &request) {
 // "&" and "=" inside values left as they are (so they split the query, as on the real service).
 Response Service::writeException(const Request &request) {
     QHash<QString, QString> values;
-    QStringDecoder cp949("CP949");
+    QStringDecoder cp949("windows-949"); // never "CP949": that is IBM-949 to ICU
     for (const QByteArray &pair : request.rawQuery.split('&')) {
         const qsizetype eq = pair.indexOf('=');
         const QString name = QString::fromLatin1(eq < 0 ? pair : pair.left(eq));

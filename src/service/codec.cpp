@@ -5,13 +5,18 @@
 
 namespace tdx::cp949 {
 
+// The Windows Korean code page is "windows-949" to Qt's ICU back end. The name "CP949" resolves
+// there to IBM-949, which differs from it (a backslash becomes 0x82 and most Hangul syllables
+// are lost), so it must never be used.
+static constexpr const char *kCodePage = "windows-949";
+
 QByteArray encode(const QString &text) {
-    QStringEncoder enc("CP949");
+    QStringEncoder enc(kCodePage);
     return enc.encode(text);
 }
 
 QString decode(const QByteArray &bytes) {
-    QStringDecoder dec("CP949");
+    QStringDecoder dec(kCodePage);
     return dec.decode(bytes);
 }
 

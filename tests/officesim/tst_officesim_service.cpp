@@ -1,4 +1,5 @@
 #include "officesim/demodata.h"
+#include "officesim/wire.h"
 #include "support/officesimfixture.h"
 #include "support/strings.h"
 #include "wireclient.h"
@@ -623,6 +624,16 @@ private Q_SLOTS:
                      .scalar(QStringLiteral("SELECT uplus_pw FROM staff WHERE u_num = 1"))
                      .toString(),
                  QStringLiteral("zekvorn5!"));
+        // A Korean password: the client scrambles its CP949 bytes ("비번" is BA F1 B9 F8).
+        const QByteArray korean = officesim::wire::scrambleFixed("\xba\xf1\xb9\xf8");
+        QCOMPARE(
+            s.data("\"pKind\":\"upluspw\",\"u_id\":\"demo\",\"pw\":\"" + korean + "\"").first(),
+            QStringLiteral("complete"));
+        QCOMPARE(sim->server()
+                     .store()
+                     .scalar(QStringLiteral("SELECT uplus_pw FROM staff WHERE u_num = 1"))
+                     .toString(),
+                 QStringLiteral("비번"));
         const Answer skb =
             s.data("\"pKind\":\"update_skb_id\",\"u_id\":\"demo\",\"off_id\":\"hangyeol01\","
                    "\"skb_id\":\"tandrivox0212345678sk\",\"skb_pass\":\"x\"",

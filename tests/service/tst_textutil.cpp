@@ -2,6 +2,7 @@
 #include "service/textutil.h"
 #include "support/tempappdir.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace tdx;
@@ -238,6 +239,33 @@ private Q_SLOTS:
         QVERIFY(text::createFolders(deep)); // existing folders are fine
         // A share that is not there cannot be created.
         QVERIFY(!text::createFolders(QStringLiteral("\\\\nosuchserver\\share\\record")));
+    }
+    // The code page against bytes that did not come from our own converter.
+    void codePageMatchesWindows949() {
+        // iconv -t CP949 of a backslash and "똠방각하".
+        QCOMPARE(cp949::encode(QStringLiteral("\\똠방각하")),
+                 QByteArray("\x5c\x8c\x63\xb9\xe6\xb0\xa2\xc7\xcf"));
+        QCOMPARE(cp949::decode(QByteArray("\x5c\x8c\x63\xb9\xe6\xb0\xa2\xc7\xcf")),
+                 QStringLiteral("\\똠방각하"));
+        QCOMPARE(cp949::byteCount(QStringLiteral("가a똠")), qsizetype(5));
+
+        // Every Hangul syllable against glibc's converter, byte for byte, and back.
+        QString all;
+        for (char16_t c = 0xAC00; c <= 0xD7A3; ++c)
+            all += QChar(c);
+        QProcess iconv;
+        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                              QStringLiteral("-t"), QStringLiteral("CP949")});
+        QVERIFY2(iconv.waitForStarted(), "iconv (glibc) is needed as the oracle");
+        iconv.write(all.toUtf8());
+        iconv.closeWriteChannel();
+        QVERIFY(iconv.waitForFinished());
+        const QByteArray oracle = iconv.readAllStandardOutput();
+        QCOMPARE(oracle.size(), qsizetype(2 * 11172));
+        const QByteArray ours = cp949::encode(all);
+        QCOMPARE(ours.size(), oracle.size());
+        QVERIFY(ours == oracle);
+        QCOMPARE(cp949::decode(oracle), all);
     }
 };
 
