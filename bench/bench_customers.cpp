@@ -1,8 +1,8 @@
 // Appending one page of 100 customers to the list when it is empty and when 19,900 are loaded,
 // and the memory a loaded customer costs (phone directory and screen row).
 #include "benchutil.h"
+#include "customers/core/directory.h"
 #include "customers/customermodel.h"
-#include "customers/directory.h"
 #include "service/responsetable.h"
 #include "service/textutil.h"
 

@@ -14,9 +14,8 @@ int main(int argc, char *argv[]) {
     std::vector<double> times;
     for (int run = 0; run < 5; ++run) {
         tdx::test::ClientRig rig(300);
-        tdx::TmainFrm w(rig.ctx);
-        w.FormCreate();
-        w.show();
+        tdx::TmainFrm &w = rig.client.window();
+        rig.start();
         tdx::test::enter(w.findChild<tdx::PlaceholderEdit *>(QStringLiteral("phoneEdit")),
                          QString::fromLatin1(officesim::Demo::kPhone));
         tdx::test::enter(w.findChild<tdx::PlaceholderEdit *>(QStringLiteral("idEdit")),

@@ -2,7 +2,7 @@
 
 #include "officesim/server.h"
 #include "officesim/store.h"
-#include "src/telephony/linerecord.h"
+#include "src/telephony/core/linerecord.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>

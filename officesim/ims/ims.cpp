@@ -1,7 +1,7 @@
 // libSKB_OpenAPI_IMS: the polled IMS library interface over the simulated telephone line.
 // Events from the line are queued by a reader thread and handed out one per IMS_GetEvent.
 // Strings cross the interface in CP949 and the line in UTF-8.
-#include "telephony/imsrecord.h"
+#include "telephony/core/imsrecord.h"
 
 #include <arpa/inet.h>
 #include <chrono>

@@ -1,4 +1,5 @@
 // The client's entry: one instance per desktop session, the main window and its companions.
+#include "app/composition.h"
 #include "platform/apppaths.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -7,12 +8,10 @@
 #include "platform/launcher.h"
 #include "platform/sessionevents.h"
 #include "platform/singleinstance.h"
-#include "service/serviceclient.h"
-#include "shell/core/appcontext.h"
 #include "shell/mainfrm.h"
-#include "telephony/imslibrary.h"
-#include "telephony/providerconfig.h"
-#include "telephony/simulatedlgucontrol.h"
+#include "telephony/core/imslibrary.h"
+#include "telephony/core/providerconfig.h"
+#include "telephony/core/simulatedlgucontrol.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,29 +75,17 @@ int main(int argc, char *argv[]) {
     tdx::DialogFileChooser files;
     tdx::SystemDesktop desktop;
     tdx::LoginKey loginKey;
-    tdx::Session session;
-    tdx::ServiceClient service(appDir, settings.hosts(appDir), clock, prompter,
-                               [&session] { return session.identity(); });
-    tdx::AppContext ctx{prompter,
-                        launcher,
-                        clock,
-                        files,
-                        desktop,
-                        settings,
-                        loginKey,
-                        session,
-                        service,
-                        appDir,
-                        QCoreApplication::applicationFilePath()};
+    const tdx::Hosts hosts = settings.hosts(appDir);
 
     // The LG U+ control of this build talks to the simulated line; our IMS library finds the
     // same line through TDX_IMS_LINE and is loaded as the vendor's would be.
-    const tdx::Hosts &hosts = service.hosts();
     qputenv("TDX_IMS_LINE", hosts.lineAddress.toUtf8());
     tdx::SimulatedLguControl lgu(hosts.lineAddress);
     tdx::LoadedImsLibrary ims(QDir(QCoreApplication::applicationDirPath())
                                   .filePath(QString::fromLatin1(tdx::provider::kImsLibraryName)));
-    tdx::TmainFrm main(ctx, &lgu, &ims);
+    tdx::Composition client({prompter, launcher, clock, files, desktop, lgu, ims}, settings,
+                            loginKey, hosts, appDir, QCoreApplication::applicationFilePath());
+    tdx::TmainFrm &main = client.window();
     prompter.setOwner(&main);
     files.setOwner(&main);
     QObject::connect(&main, &tdx::TmainFrm::exitRequested, &app, &QCoreApplication::quit,

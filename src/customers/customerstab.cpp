@@ -2,7 +2,10 @@
 
 #include "service/serviceclient.h"
 #include "shell/core/appcontext.h"
+#include "shell/core/loginflow.h"
+#include "shell/widgets/flatbutton.h"
 #include "shell/widgets/placeholderedit.h"
+#include "shell/widgets/popuphost.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,14 +20,6 @@ namespace tdx {
 
 namespace {
 
-QPushButton *makeButton(const QString &text, const QString &name, QWidget *parent) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 const char *kFilterStyle = "QPushButton{border:1px solid #d6dbe3;background:#ffffff;color:#555;"
                            "padding:4px 2px;font-size:11px}"
                            "QPushButton[current=\"true\"]{background:#4a6fa5;color:white;"
@@ -32,8 +27,8 @@ const char *kFilterStyle = "QPushButton{border:1px solid #d6dbe3;background:#fff
 
 } // namespace
 
-CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_list(list) {
+CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, PopupHost &popups, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_list(list), m_popups(popups) {
     setObjectName(QStringLiteral("customersTab"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -43,11 +38,11 @@ CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, QWidget *parent)
     header->setContentsMargins(8, 6, 8, 6);
     m_search = new PlaceholderEdit(QString::fromUtf16(kSearchPlaceholder), this);
     m_search->setObjectName(QStringLiteral("searchEdit"));
-    m_refresh = makeButton(QStringLiteral("⟳"), QStringLiteral("refreshButton"), this);
+    m_refresh = flatButton(QStringLiteral("⟳"), QStringLiteral("refreshButton"), this);
     m_refresh->setToolTip(QStringLiteral("거래처 새로고침"));
-    m_excel = makeButton(QStringLiteral("XLS"), QStringLiteral("excelImportButton"), this);
+    m_excel = flatButton(QStringLiteral("XLS"), QStringLiteral("excelImportButton"), this);
     m_excel->setToolTip(QStringLiteral("거래처 엑셀등록"));
-    m_menuButton = makeButton(QStringLiteral("≡"), QStringLiteral("menuButton"), this);
+    m_menuButton = flatButton(QStringLiteral("≡"), QStringLiteral("menuButton"), this);
     for (QPushButton *b : {m_refresh, m_excel, m_menuButton})
         b->setFixedSize(30, 26);
     header->addWidget(m_search, 1);
@@ -63,7 +58,7 @@ CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, QWidget *parent)
     const char *names[] = {"filterAll", "filterMine", "filterBookmark", "filterGroup"};
     for (int i = 0; i < 4; ++i) {
         m_filters[i] =
-            makeButton(QString::fromUtf16(captions[i]), QString::fromLatin1(names[i]), this);
+            flatButton(QString::fromUtf16(captions[i]), QString::fromLatin1(names[i]), this);
         m_filters[i]->setStyleSheet(QString::fromLatin1(kFilterStyle));
         filters->addWidget(m_filters[i]);
     }
@@ -108,7 +103,7 @@ CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, QWidget *parent)
         {u"거래처 관리(웹)", &CustomersTab::consoleCustomersRequested}};
     int n = 0;
     for (const auto &item : items) {
-        auto *b = makeButton(QString::fromUtf16(item.first), QStringLiteral("menuItem%1").arg(++n),
+        auto *b = flatButton(QString::fromUtf16(item.first), QStringLiteral("menuItem%1").arg(++n),
                              m_menuPanel);
         const auto signal = item.second;
         connect(b, &QPushButton::clicked, this, [this, signal] {
@@ -131,14 +126,17 @@ CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, QWidget *parent)
         m_menuPanel->show();
     });
     connect(m_excel, &QPushButton::clicked, this, &CustomersTab::excelImportRequested);
-    connect(m_refresh, &QPushButton::clicked, this, &CustomersTab::refresh);
+    connect(m_refresh, &QPushButton::clicked, this, [this] {
+        if (refresh())
+            return;
+        m_ctx.prompter.message(QString::fromUtf16(LoginFlow::kCertificateDenied),
+                               QStringLiteral("오류"), Prompter::Icon::Error);
+        m_ctx.view.requestExit();
+    });
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         hideMenuPanel();
-        if (m_ctx.main)
-            m_ctx.main->set_state(false);
+        BusyScope busy(m_ctx.view);
         go_search();
-        if (m_ctx.main)
-            m_ctx.main->set_state(true);
     });
     m_search->installEventFilter(this);
     connect(m_filters[0], &QPushButton::clicked, this, [this] { selectFilter(0); });
@@ -199,47 +197,46 @@ void CustomersTab::resetCaptions() {
 }
 
 void CustomersTab::remove_costomer_control() {
-    m_model.clear();
-    if (m_ctx.session.listMode == 3)
-        m_model.addGroupHeader();
-    set_cus_rs();
+    // A list that cannot be emptied cannot be trusted again: the program ends.
+    if (!m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("remove_costomer_control"),
+                             [&] {
+                                 m_model.clear();
+                                 if (m_ctx.session.listMode == 3)
+                                     m_model.addGroupHeader();
+                                 set_cus_rs();
+                             }))
+        m_ctx.view.requestExit();
 }
 
 void CustomersTab::buildRows() {
     m_view->setUpdatesEnabled(false);
-    m_model.appendPage(m_ctx.service.table1());
+    m_model.appendPage(m_list.lastPage());
     m_view->setUpdatesEnabled(true);
     set_cus_rs();
 }
 
 void CustomersTab::go_search() {
     m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("go_search"), [&] {
-        if (m_ctx.main)
-            m_ctx.main->showLoading();
+        m_ctx.view.showLoading();
         remove_costomer_control();
         m_list.setSearchText(m_search->text(), m_search->placeholder());
         m_list.startNewList();
         m_list.relocate_customer_data();
         buildRows();
-        if (m_ctx.main)
-            m_ctx.main->hideLoading();
+        m_ctx.view.hideLoading();
     });
 }
 
 void CustomersTab::selectFilter(int mode) {
     if (m_ctx.session.listMode == mode)
         return;
-    if (m_ctx.main) {
-        m_ctx.main->set_state(false);
-        m_ctx.main->closePopups();
-    }
+    BusyScope busy(m_ctx.view);
     clearSearch();
+    m_popups.closeAll();
     m_ctx.session.listMode = mode;
     updateCaptions();
     go_search();
     hideMenuPanel();
-    if (m_ctx.main)
-        m_ctx.main->set_state(true);
 }
 
 void CustomersTab::showGroup(const Group &group) {
@@ -258,20 +255,24 @@ void CustomersTab::showGroup(const Group &group) {
         b->setEnabled(true);
 }
 
-void CustomersTab::refresh() {
+bool CustomersTab::refresh() {
     if (m_refreshing)
-        return;
+        return true;
     m_refreshing = true;
-    m_refresh->setEnabled(false);
-    for (QPushButton *b : m_filters)
+    const QList<QPushButton *> buttons{m_refresh,    m_menuButton, m_filters[0],
+                                       m_filters[1], m_filters[2], m_filters[3]};
+    for (QPushButton *b : buttons)
         b->setEnabled(false);
-    m_list.get_name();
-    updateCaptions();
-    go_search();
-    m_refresh->setEnabled(true);
-    for (QPushButton *b : m_filters)
+    const bool ok = m_list.get_name() != CustomerList::NameResult::CertificateDenied;
+    if (ok) {
+        Q_EMIT userReloaded();
+        updateCaptions();
+        go_search();
+    }
+    for (QPushButton *b : buttons)
         b->setEnabled(true);
     m_refreshing = false;
+    return ok;
 }
 
 QRect CustomersTab::partRect(int row, CustomerDelegate::Part part) const {
@@ -331,8 +332,8 @@ void CustomersTab::onListClick(const QPoint &pos, bool right) {
 }
 
 void CustomersTab::smsButton(const QString &number, const QRect &anchor) {
-    if (m_ctx.main && m_ctx.main->pickerVisible()) {
-        m_ctx.main->closePicker();
+    if (m_popups.isOpen(PopupKind::RecipientPicker)) {
+        m_popups.close(PopupKind::RecipientPicker);
         return;
     }
     const QString mobiles = m_list.directory().get_mobile(number);
@@ -367,19 +368,17 @@ void CustomersTab::set_cus_rs() {
 
 void CustomersTab::onScrolled() {
     set_cus_rs();
-    if (m_ctx.main && m_ctx.main->loadingVisible())
+    if (m_ctx.view.loadingVisible())
         return;
     QScrollBar *bar = m_view->verticalScrollBar();
     if (bar->maximum() <= 0 || bar->value() < bar->maximum() || !m_list.wantsNextPage())
         return;
     const int position = bar->value();
-    if (m_ctx.main)
-        m_ctx.main->showLoading();
+    m_ctx.view.showLoading();
     m_list.fetchNextPage();
     buildRows();
     bar->setValue(position);
-    if (m_ctx.main)
-        m_ctx.main->hideLoading();
+    m_ctx.view.hideLoading();
     set_cus_rs();
 }
 

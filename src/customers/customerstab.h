@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/customerlist.h"
+#include "customers/core/customerlist.h"
 #include "customers/customermodel.h"
 
 #include <QFrame>
@@ -14,6 +14,7 @@ namespace tdx {
 
 struct AppContext;
 class PlaceholderEdit;
+class PopupHost;
 
 // The customers tab of the main view: search field, refresh, Excel import and menu buttons,
 // the four filter buttons with their counters, the list and the slider beside it.
@@ -22,7 +23,7 @@ class CustomersTab : public QWidget {
 public:
     static constexpr const char16_t *kSearchPlaceholder = u"거래처명, 담당직원명 검색";
 
-    CustomersTab(AppContext &ctx, CustomerList &list, QWidget *parent = nullptr);
+    CustomersTab(AppContext &ctx, CustomerList &list, PopupHost &popups, QWidget *parent = nullptr);
 
     // Removes all rows and starts an empty list area.
     void remove_costomer_control();
@@ -34,8 +35,9 @@ public:
     void selectFilter(int mode);
     // Switches to a chosen group (list mode 3).
     void showGroup(const Group &group);
-    // Reload the user record (counters, groups) and the list from offset 0.
-    void refresh();
+    // Reload the user record (counters, groups) and the list from offset 0; false when the
+    // service refused the request code (the program then ends).
+    bool refresh();
     // Captions with counters and the highlight of the current mode.
     void updateCaptions();
     // Plain captions "전체" and "내거래처" again (logout).
@@ -68,6 +70,8 @@ Q_SIGNALS:
     void alimTalkRequested();
     void staffListRequested();
     void consoleCustomersRequested();
+    // The user record was reloaded (the main view's name line follows it).
+    void userReloaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,6 +84,7 @@ private:
 
     AppContext &m_ctx;
     CustomerList &m_list;
+    PopupHost &m_popups;
     CustomerListModel m_model;
     PlaceholderEdit *m_search;
     QPushButton *m_refresh;

@@ -1,17 +1,25 @@
 #include "shell/mainfrm.h"
 
+#include "calls/callsfeature.h"
+#include "console/consolefeature.h"
+#include "customers/customersfeature.h"
 #include "customers/customerstab.h"
+#include "messaging/messagingfeature.h"
+#include "notifications/notificationsfeature.h"
 #include "platform/desktop.h"
 #include "service/httpclient.h"
 #include "service/scrambler.h"
 #include "service/textutil.h"
+#include "shell/core/pending.h"
+#include "shell/core/version.h"
 #include "shell/sessionrules.h"
 #include "shell/settingspanels.h"
 #include "shell/widgets/clicklabel.h"
 #include "shell/widgets/dragarea.h"
+#include "shell/widgets/flatbutton.h"
 #include "shell/widgets/placeholderedit.h"
-#include "telephony/pwfrm.h"
-#include "telephony/telephonysession.h"
+#include "shell/widgets/popuphost.h"
+#include "telephony/telephonyfeature.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,9 +29,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMovie>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -32,14 +42,7 @@ namespace tdx {
 namespace {
 
 const QString kForm = QStringLiteral("mainFrm");
-
-QPushButton *flatButton(const QString &text, const QString &name, QWidget *parent) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
+using Notice = NoticeBoard::Notice;
 
 ClickLabel *link(const QString &text, const QString &name, QWidget *parent) {
     auto *l = new ClickLabel(text, parent);
@@ -60,78 +63,60 @@ QLabel *redNotice(const QString &name, QWidget *parent) {
 
 } // namespace
 
-TmainFrm::TmainFrm(AppContext &ctx, LguControl *lgu, ImsLibrary *ims, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_ctx(ctx), m_customers(ctx) {
+TmainFrm::TmainFrm(AppContext &ctx, Features features, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_ctx(ctx), m_f(features),
+      m_flow(ctx, ctx.view, *this) {
     setObjectName(QStringLiteral("mainFrm"));
     setWindowTitle(QStringLiteral("Tandrivox"));
     setWindowIcon(QIcon(ctx.file(QStringLiteral("img/tandrivox.png"))));
-    m_ctx.main = this;
-    buildTimers();
     buildLoginView();
     buildMainView();
     showLoginView();
-    if (lgu && ims) {
-        m_telephony = new TelephonySession(m_ctx, *lgu, *ims,
-                                           {timer(QStringLiteral("uplus_connect")),
-                                            timer(QStringLiteral("i_connect")),
-                                            timer(QStringLiteral("t_event"))},
-                                           this);
-        m_ctx.telephony = m_telephony;
-    }
-    openPasswordWindow = [this](const QString &phone) {
-        TpwFrm window(m_ctx, phone, this);
-        window.exec();
+
+    ViewState &view = m_ctx.view;
+    connect(&view, &ViewState::enabledChanged, this, &TmainFrm::applyState);
+    connect(&view, &ViewState::loadingChanged, this, &TmainFrm::applyLoading);
+    connect(&view, &ViewState::autoRecordChanged, m_recordCheck, &QCheckBox::setChecked);
+    connect(&view, &ViewState::allIncomingCallsChanged, m_allCallsCheck, &QCheckBox::setChecked);
+    connect(m_recordCheck, &QCheckBox::toggled, &view, &ViewState::setAutoRecord);
+    connect(m_allCallsCheck, &QCheckBox::toggled, &view, &ViewState::setAllIncomingCalls);
+    connect(&view, &ViewState::exitRequested, this, &TmainFrm::commonExit);
+    connect(&m_ctx.notices, &NoticeBoard::changed, this, &TmainFrm::showNotice);
+    connect(&m_f.customers, &CustomersFeature::userChanged, this,
+            [this] { m_userName->setText(m_ctx.session.user.display()); });
+
+    m_f.telephony.setDialogParent(this);
+    m_f.popups.setFrame(this, [this] {
+        PopupFrame f{};
+        if (QScreen *s = screen())
+            f.screen = s->size();
+        f.leftStripWidth = kStripWidth;
+        f.listTop = m_pages->geometry().top() + m_customersTab->view()->geometry().top();
+        return f;
+    });
+    m_flow.steps.openPasswordWindow = [this] { m_f.telephony.openPasswordWindow(); };
+    trayAvailable = [this] {
+        return m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
     };
 }
 
 TmainFrm::~TmainFrm() {
+    // The fields' handlers must not run while the window's members are already gone.
+    for (QObject *field :
+         {static_cast<QObject *>(m_phone), static_cast<QObject *>(m_id),
+          static_cast<QObject *>(m_password), static_cast<QObject *>(m_dial),
+          static_cast<QObject *>(m_recordCheck), static_cast<QObject *>(m_allCallsCheck)})
+        field->disconnect(this);
+    disconnect(&m_ctx.view, nullptr, this, nullptr);
+    disconnect(&m_ctx.notices, nullptr, this, nullptr);
     // FormDestroy: the control logs out and the font goes.
     m_ctx.service.guard(kForm, QStringLiteral("FormDestroy"), [&] {
-        if (m_ctx.telephony)
-            m_ctx.telephony->logout();
+        m_f.telephony.session().logout();
         m_ctx.desktop.removeFont(m_ctx.file(QStringLiteral("NanumGothic.ttf")));
     });
-    if (m_ctx.main == this)
-        m_ctx.main = nullptr;
-    if (m_ctx.telephony == m_telephony)
-        m_ctx.telephony = nullptr;
 }
 
 // ---------------------------------------------------------------- building the views
-
-void TmainFrm::buildTimers() {
-    const std::pair<const char *, int> table[] = {
-        {"t_loading", 5000},    {"t_alrim", 300000},    {"t_calendar", 10000},
-        {"t_delete", 300},      {"i_connect", 30000},   {"uplus_connect", 3000},
-        {"t_event", 100},       {"t_inner", 5000},      {"t_startrecord", 1000},
-        {"t_stoprecord", 5000}, {"t_chkCentrex", 3000}, {"t_openCentrex", 1000}};
-    for (const auto &[name, interval] : table) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setInterval(interval);
-        m_timers.insert(t->objectName(), t);
-    }
-    // t_loading: once, the end of a long action that forgot to end itself.
-    connect(&timer(QStringLiteral("t_loading")), &QTimer::timeout, this, [this] {
-        timer(QStringLiteral("t_loading")).stop();
-        set_state(true);
-        hideLoading();
-    });
-    // t_delete: once, back to the whole list after a group was deleted.
-    connect(&timer(QStringLiteral("t_delete")), &QTimer::timeout, this, [this] {
-        timer(QStringLiteral("t_delete")).stop();
-        if (m_customersTab)
-            m_customersTab->selectFilter(0);
-    });
-    timer(QStringLiteral("t_calendar")).start();
-    timer(QStringLiteral("i_connect")).start();
-}
-
-QTimer &TmainFrm::timer(const QString &name) {
-    QTimer *t = m_timers.value(name);
-    Q_ASSERT_X(t, "TmainFrm::timer", qPrintable(name));
-    return *t;
-}
 
 void TmainFrm::buildLoginView() {
     m_loginView = new QWidget(this);
@@ -173,10 +158,9 @@ void TmainFrm::buildLoginView() {
     for (ClickLabel *l : {lgu, skb})
         l->setStyleSheet(QStringLiteral("border:1px solid #c5ccd8;background:white"));
     connect(lgu, &ClickLabel::clicked, this, [this] {
-        m_ctx.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+        m_f.telephony.chooseLgu();
         m_providerPicture->setPicture(m_ctx.file(QStringLiteral("/img/lgup.gif")),
                                       QStringLiteral("LG U+"));
-        timer(QStringLiteral("t_event")).stop();
     });
     connect(skb, &ClickLabel::clicked, this, [this] {
         m_ctx.prompter.message(QStringLiteral("서비스 준비중입니다."), QStringLiteral("알림"));
@@ -194,13 +178,14 @@ void TmainFrm::buildLoginView() {
     m_password->setGeometry(40, 340, 277, 38);
     for (PlaceholderEdit *e : {m_phone, m_id, m_password})
         connect(e, &QLineEdit::returnPressed, this, &TmainFrm::login);
-    // Before a session the reports and requests speak for what the login view holds.
+    // Before a session the reports and requests speak for what the login view holds; once a
+    // login runs, it speaks for itself.
     connect(m_phone, &QLineEdit::textChanged, this, [this] {
-        if (!m_ctx.session.loggedIn)
+        if (!m_ctx.session.loggedIn && !m_flow.running())
             m_ctx.session.officePhone = m_phone->entered().trimmed();
     });
     connect(m_id, &QLineEdit::textChanged, this, [this] {
-        if (!m_ctx.session.loggedIn)
+        if (!m_ctx.session.loggedIn && !m_flow.running())
             m_ctx.session.accountId = m_id->entered().trimmed();
     });
 
@@ -221,7 +206,7 @@ void TmainFrm::buildLoginView() {
         try {
             commonExit();
         } catch (const std::exception &e) {
-            m_ctx.service.report(kForm, QStringLiteral("종료_") + QString::fromLocal8Bit(e.what()),
+            m_ctx.service.report(kForm, QStringLiteral("종료_") + QString::fromUtf8(e.what()),
                                  QStringLiteral("except"));
         }
     });
@@ -259,7 +244,7 @@ void TmainFrm::buildMainView() {
     m_mainView->setObjectName(QStringLiteral("mainView"));
     m_mainView->setFixedSize(kMainSize);
     m_mainView->setStyleSheet(QStringLiteral("#mainView{background:white}"));
-    const int strip = 58;
+    const int strip = kStripWidth;
 
     auto *left = new QWidget(m_mainView);
     left->setObjectName(QStringLiteral("leftStrip"));
@@ -303,19 +288,21 @@ void TmainFrm::buildMainView() {
         if (classes[i]) {
             const QString pageClass = QString::fromUtf16(classes[i]);
             connect(l, &ClickLabel::clicked, this,
-                    [this, pageClass] { m_ctx.launcher.openUrl(m_ctx.consoleLink(pageClass)); });
+                    [this, pageClass] { m_f.console.openConsolePage(pageClass); });
         }
     }
+    connect(findChild<ClickLabel *>(QStringLiteral("alimTalkLink")), &ClickLabel::clicked, this,
+            [this] { m_f.messaging.alimTalk(); });
+    connect(findChild<ClickLabel *>(QStringLiteral("calendarLink")), &ClickLabel::clicked, this,
+            [this] { m_f.notifications.openCalendar(); });
 
     auto *top = new QWidget(m_mainView);
     top->setObjectName(QStringLiteral("topBar"));
     top->setGeometry(strip, 0, kMainSize.width() - strip, 46);
     top->setStyleSheet(QStringLiteral("#topBar{background:#2f5d9a} QLabel{color:white}"));
     DragArea *drag = DragArea::install(top);
-    connect(drag, &DragArea::dragStarted, this, [this] {
-        if (m_customersTab)
-            m_customersTab->hideMenuPanel();
-    });
+    connect(drag, &DragArea::dragStarted, this, [this] { m_customersTab->hideMenuPanel(); });
+    connect(drag, &DragArea::dragged, this, [this] { m_f.popups.follow(); });
     auto *logo = link(QStringLiteral("Tandrivox"), QStringLiteral("logoPicture"), top);
     logo->setGeometry(8, 8, 100, 30);
     logo->setStyleSheet(QStringLiteral("font-weight:bold;font-size:15px"));
@@ -338,21 +325,10 @@ void TmainFrm::buildMainView() {
     m_pages = new QStackedWidget(m_mainView);
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->setGeometry(strip, 46, kMainSize.width() - strip, 492);
-    m_customersTab = new CustomersTab(m_ctx, m_customers, m_pages);
+    m_customersTab = m_f.customers.createTab(m_pages);
     m_pages->addWidget(m_customersTab);
-    auto *calls = new QLabel(QStringLiteral("통화관리"), m_pages);
-    calls->setObjectName(QStringLiteral("callsTab"));
-    calls->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(calls);
-    auto *alrim = new QLabel(QStringLiteral("알림관리"), m_pages);
-    alrim->setObjectName(QStringLiteral("alrimTab"));
-    alrim->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(alrim);
-    connect(m_customersTab, &CustomersTab::customerCardRequested, this,
-            &TmainFrm::customerCardRequested);
-    connect(m_customersTab, &CustomersTab::consoleCustomersRequested, this, [this] {
-        m_ctx.launcher.openUrl(m_ctx.consoleLink(QStringLiteral("customer@tab=member")));
-    });
+    m_pages->addWidget(m_f.calls.createTab(m_pages));
+    m_pages->addWidget(m_f.notifications.createTab(m_pages));
 
     m_dial = new PlaceholderEdit(QStringLiteral("전화번호를 입력하세요(숫자만)"), m_mainView);
     m_dial->setObjectName(QStringLiteral("dialEdit"));
@@ -393,15 +369,16 @@ void TmainFrm::buildMainView() {
     m_allCallsCheck = new QCheckBox(QStringLiteral("모든수신"), bottom);
     m_allCallsCheck->setObjectName(QStringLiteral("allCallsCheck"));
     m_allCallsCheck->setGeometry(272, 8, 76, 24);
-    auto *version = new QLabel(QString::fromLatin1(kVersion), m_mainView);
+    auto *version = new QLabel(QString::fromLatin1(kVersionText), m_mainView);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setGeometry(kMainSize.width() - 60, 546, 56, 20);
     version->setStyleSheet(QStringLiteral("color:#8a93a3;font-size:10px"));
 
-    m_telephonyNotice = redNotice(QStringLiteral("telephonyNotice"), m_mainView);
-    m_telephonyNotice->setGeometry(strip + 40, 50, 270, 26);
-    m_centrexNotice = redNotice(QStringLiteral("centrexNotice"), m_mainView);
-    m_centrexNotice->setGeometry(strip + 40, 80, 270, 26);
+    const char *noticeNames[] = {"telephonyNotice", "centrexNotice", "serviceNotice"};
+    for (int i = 0; i < 3; ++i) {
+        m_notices[i] = redNotice(QString::fromLatin1(noticeNames[i]), m_mainView);
+        m_notices[i]->setGeometry(strip + 40, 50 + 30 * i, 270, 26);
+    }
 
     m_diagnostics =
         flatButton(QStringLiteral("serverpath"), QStringLiteral("diagnosticsButton"), m_mainView);
@@ -438,7 +415,7 @@ void TmainFrm::buildMainView() {
     testLayout->addWidget(testNumber);
     testLayout->addWidget(testCall);
     connect(testCall, &QPushButton::clicked, this, [this, testNumber] {
-        Q_EMIT testCallRequested(testNumber->text().trimmed());
+        m_f.calls.show_callHistoryFrm(testNumber->text().trimmed());
         m_testPanel->hide();
     });
     m_testPanel->hide();
@@ -452,9 +429,6 @@ bool TmainFrm::loginViewShown() const {
 bool TmainFrm::mainViewShown() const {
     return m_mainView->isVisibleTo(this);
 }
-bool TmainFrm::recording() const {
-    return m_recordCheck->isChecked();
-}
 
 void TmainFrm::dialFieldCall() {
     m_ctx.service.guard(kForm, QStringLiteral("Image39Click"), [&] {
@@ -465,9 +439,8 @@ void TmainFrm::dialFieldCall() {
             return;
         }
         if (m_ctx.prompter.confirm(QStringLiteral("통화를 하시겠습니까?"),
-                                   QStringLiteral("전화걸기")) &&
-            m_ctx.telephony)
-            m_ctx.telephony->dial(digits);
+                                   QStringLiteral("전화걸기")))
+            m_f.telephony.dial(digits);
     });
 }
 
@@ -479,10 +452,27 @@ void TmainFrm::dialFieldSms() {
         m_dial->setFocus();
         return;
     }
-    Q_EMIT quickSmsRequested(number);
+    m_f.messaging.quickSms(number);
 }
-bool TmainFrm::allIncomingCalls() const {
-    return m_allCallsCheck->isChecked();
+
+void TmainFrm::focusField(Field field) {
+    switch (field) {
+    case Field::Phone:
+        m_phone->setFocus();
+        break;
+    case Field::Id:
+        m_id->setFocus();
+        break;
+    case Field::Password:
+        m_password->setFocus();
+        break;
+    }
+}
+
+void TmainFrm::showLoginNotice(bool shown) {
+    m_loginNotice->setVisible(shown);
+    if (shown)
+        m_loginNotice->raise();
 }
 
 void TmainFrm::showLoginView() {
@@ -512,21 +502,25 @@ void TmainFrm::selectTab(int tab) {
         return;
     m_pages->setCurrentIndex(tab);
     display_leftSide();
+    if (tab == 1)
+        m_f.calls.reloadCallHistory();
+    else if (tab == 2)
+        m_f.notifications.reloadFeed();
 }
 
-void TmainFrm::set_state(bool on) {
+void TmainFrm::applyState(bool on) {
     m_ctx.service.guard(kForm, QStringLiteral("set_state"), [&] {
         m_mainView->setEnabled(on);
         m_pages->setEnabled(on);
-        QTimer &alrim = timer(QStringLiteral("t_alrim"));
-        if (on && m_ctx.session.loggedIn)
-            alrim.start();
-        else if (!on)
-            alrim.stop();
     });
 }
 
-void TmainFrm::showLoading() {
+void TmainFrm::applyLoading(bool shown) {
+    if (!shown) {
+        m_loading->hide();
+        m_loadingMovie->stop();
+        return;
+    }
     const QRect area = m_pages->geometry();
     m_loading->move(area.center() - QPoint(m_loading->width() / 2, m_loading->height() / 2));
     m_loading->raise();
@@ -535,32 +529,17 @@ void TmainFrm::showLoading() {
         m_loadingMovie->start();
 }
 
-void TmainFrm::hideLoading() {
-    m_loading->hide();
-    m_loadingMovie->stop();
-    timer(QStringLiteral("t_loading")).stop();
+void TmainFrm::showNotice(Notice notice) {
+    QLabel *panel = m_notices[int(notice)];
+    if (!m_ctx.notices.shown(notice)) {
+        panel->hide();
+        return;
+    }
+    panel->setText(m_ctx.notices.caption(notice));
+    panel->setToolTip(m_ctx.notices.hint(notice));
+    panel->raise();
+    panel->show();
 }
-
-bool TmainFrm::loadingVisible() const {
-    return m_loading->isVisibleTo(this);
-}
-
-void TmainFrm::showTelephonyNotice(const QString &caption, const QString &hint) {
-    m_telephonyNotice->setText(caption);
-    m_telephonyNotice->setToolTip(hint);
-    m_telephonyNotice->raise();
-    m_telephonyNotice->show();
-}
-
-void TmainFrm::hideTelephonyNotice() {
-    m_telephonyNotice->hide();
-}
-
-void TmainFrm::closePopups() {}
-bool TmainFrm::pickerVisible() const {
-    return false;
-}
-void TmainFrm::closePicker() {}
 
 // ---------------------------------------------------------------- creation, show, activation
 
@@ -573,7 +552,6 @@ void TmainFrm::FormCreate() {
                         [&] { m_ctx.desktop.removeOldShortcut(); });
 
     m_ctx.session = Session{};
-    m_customers.reset();
 
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setObjectName(QStringLiteral("trayIcon"));
@@ -615,39 +593,34 @@ void TmainFrm::FormCreate() {
     }
 }
 
-void TmainFrm::selectProvider() {
-    Settings &s = m_ctx.settings;
-    const QString sk = s.read(QStringLiteral("u_sk"));
-    if (!sk.isEmpty() && sk != QLatin1String("0")) {
-        s.write(QStringLiteral("u_sk"), QStringLiteral("1"));
-        m_providerPicture->setPicture(m_ctx.file(QStringLiteral("/img/skb.gif")),
-                                      QStringLiteral("SK broadband"));
-        timer(QStringLiteral("t_event")).start();
-        if (m_telephony)
-            m_telephony->initImsLibrary();
-    } else {
-        s.write(QStringLiteral("u_sk"), QStringLiteral("0"));
-        m_providerPicture->setPicture(m_ctx.file(QStringLiteral("/img/lgup.gif")),
-                                      QStringLiteral("LG U+"));
-    }
-}
-
 void TmainFrm::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    FormShow();
+    // A show the window system makes (a minimised window restored) is not a show of the
+    // program's: only show() runs the show work.
+    if (!e->spontaneous())
+        FormShow();
 }
 
 void TmainFrm::FormShow() {
     Settings &s = m_ctx.settings;
-    selectProvider();
+    const bool skb = m_f.telephony.selectProvider();
+    m_providerPicture->setPicture(
+        m_ctx.file(skb ? QStringLiteral("/img/skb.gif") : QStringLiteral("/img/lgup.gif")),
+        skb ? QStringLiteral("SK broadband") : QStringLiteral("LG U+"));
     if (s.read(QStringLiteral("chk_busy")).isEmpty())
         s.write(QStringLiteral("chk_busy"), QStringLiteral("chk"));
     if (s.read(QStringLiteral("upluspass")).isEmpty())
         s.write(QStringLiteral("upluspass"), m_ctx.session.telephonyPassword);
     m_diagnostics->setVisible(underDebugger());
+    if (!m_firstShowDone && m_ctx.session.firstShow != QLatin1String("active"))
+        firstShow();
+    if (!underDebugger() && updateCheck)
+        updateCheck();
+}
 
-    if (m_ctx.session.firstShow == QLatin1String("active"))
-        return;
+void TmainFrm::firstShow() {
+    m_firstShowDone = true;
+    Settings &s = m_ctx.settings;
     if (s.read(QStringLiteral("record")).isEmpty())
         s.write(QStringLiteral("record"), QStringLiteral("1"));
     if (s.read(QStringLiteral("booting")).isEmpty())
@@ -693,9 +666,8 @@ void TmainFrm::changeEvent(QEvent *e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
         m_ctx.session.firstShow != QLatin1String("active"))
         QTimer::singleShot(0, this, &TmainFrm::FormActivate);
-    if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
-        m_telephony)
-        m_telephony->resetConnectivityFailures();
+    if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
+        m_f.telephony.session().resetConnectivityFailures();
 }
 
 void TmainFrm::FormActivate() {
@@ -703,185 +675,23 @@ void TmainFrm::FormActivate() {
         return;
     const QString shared = m_ctx.settings.read(QStringLiteral("serverpath"));
     m_ctx.session.firstShow = QStringLiteral("active");
+    if (updateNotes)
+        updateNotes();
     if (!shared.isEmpty() && !QFileInfo(shared).isDir())
         m_ctx.prompter.message(
             QStringLiteral("공유폴더와 연결이 종료되었습니다. 다시 연결해주세요."),
             QStringLiteral("오류"), Prompter::Icon::Error);
 }
 
-// ---------------------------------------------------------------- login
-
-void TmainFrm::endLoginAttempt() {
-    m_loginNotice->hide();
-    hideLoading();
-    set_state(true);
-    m_loggingIn = false;
-}
-
-void TmainFrm::failLogin(const QString &message, Prompter::Icon icon) {
-    endLoginAttempt();
-    m_ctx.prompter.message(message, QStringLiteral("오류"), icon);
-}
+// ---------------------------------------------------------------- login, logout and exit
 
 void TmainFrm::login() {
-    if (m_loggingIn || m_ctx.session.loggedIn)
-        return;
-    m_loggingIn = true;
-    try {
-        m_allCallsCheck->setChecked(m_ctx.settings.read(QStringLiteral("innernum")) ==
-                                    QLatin1String("chk"));
-
-        // The placeholders count as entered text.
-        const std::pair<PlaceholderEdit *, const char16_t *> required[] = {
-            {m_phone, u"전화번호를 입력하세요."},
-            {m_id, u"아이디를  입력하세요."},
-            {m_password, u"비밀번호를  입력하세요."}};
-        for (const auto &[field, message] : required) {
-            if (field->text().trimmed().isEmpty()) {
-                m_loggingIn = false;
-                m_ctx.prompter.message(QString::fromUtf16(message), QStringLiteral("오류"),
-                                       Prompter::Icon::Warning);
-                field->setFocus();
-                return;
-            }
-        }
-        Session &session = m_ctx.session;
-        session.officePhone = m_phone->text().trimmed();
-        session.accountId = m_id->text().trimmed();
-        session.password = m_password->text();
-
-        set_state(false);
-        showLoading();
-        m_loginNotice->raise();
-        m_loginNotice->show();
-        const ResponseTable &answer = m_ctx.service.send(
-            operation(QStringLiteral("login")), {{QStringLiteral("passwd"), session.password}});
-        if (answer.rowCount() == 0) {
-            failLogin(QStringLiteral("로그인 실패 다시 시도하세요.."), Prompter::Icon::Warning);
-            return;
-        }
-        if (answer.rowCount() != 1 || answer.value(0, 0) != QLatin1String("1")) {
-            const QString code = answer.value(0, 1);
-            endLoginAttempt();
-            if (code == QLatin1String("fail_input"))
-                m_ctx.prompter.message(
-                    QStringLiteral("아이디와 비밀번호, 전화번호를 다시 확인하세요."),
-                    QStringLiteral("오류"), Prompter::Icon::Error);
-            return;
-        }
-        session.officeId = answer.value(0, 1);
-        m_ctx.settings.write(QStringLiteral("skb_id"), answer.value(0, 2));
-
-        LoginKey &key = m_ctx.loginKey;
-        if (m_saveCheck->isChecked()) {
-            key.setValue(QStringLiteral("tel"), session.officePhone);
-            key.setValue(QStringLiteral("id"), session.accountId);
-            key.setValue(QStringLiteral("pw"), scrambler::scramble(session.password));
-        } else {
-            for (const char *name : {"tel", "id", "pw"})
-                key.setValue(QString::fromLatin1(name), QString());
-            key.setValue(QStringLiteral("autologin"), QStringLiteral("0"));
-        }
-        key.setValue(QStringLiteral("autologin"),
-                     m_autoCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-
-        switch (m_customers.get_name()) {
-        case CustomerList::NameResult::NoEmployee:
-            hideLoading();
-            m_ctx.prompter.message(
-                QStringLiteral("직원정보(전화번호)가 등록되지 않았습니다. 관리자 "
-                               "화면에서 등록하세요."),
-                QStringLiteral("오류"), Prompter::Icon::Error);
-            m_ctx.prompter.message(QStringLiteral("프로그램을 종료됩니다."), QStringLiteral("오류"),
-                                   Prompter::Icon::Error);
-            m_loggingIn = false;
-            session.loggedIn = true; // so that the logout below acts
-            logout();
-            commonExit();
-            return;
-        case CustomerList::NameResult::CertificateDenied:
-            hideLoading();
-            m_ctx.prompter.message(QStringLiteral("인증 오류입니다. PC 시간을 재설정해주세요. "
-                                                  "프로그램을 종료합니다."),
-                                   QStringLiteral("오류"), Prompter::Icon::Error);
-            m_loggingIn = false;
-            commonExit();
-            return;
-        case CustomerList::NameResult::Ok:
-            break;
-        }
-        m_userName->setText(session.user.display());
-        m_customersTab->updateCaptions();
-
-        m_customers.startNewList();
-        m_customersTab->remove_costomer_control();
-        if (!m_customers.relocate_customer_data()) {
-            m_customersTab->setSliderVisible(false);
-            hideLoading();
-            m_ctx.prompter.message(
-                QStringLiteral("거래처가 등록되지 않았습니다. 거래처 등록 화면에서 "
-                               "등록하세요."),
-                QStringLiteral("오류"), Prompter::Icon::Error);
-        }
-        if (m_customersTab->model().customerCount() == 0)
-            m_customersTab->buildRows();
-
-        session.loggedIn = true;
-        m_ctx.settings.write(QStringLiteral("id"), session.accountId);
-        m_ctx.settings.write(QStringLiteral("pw"), session.password);
-        m_ctx.settings.write(QStringLiteral("tel"), session.officePhone);
-
-        if (m_ctx.settings.read(QStringLiteral("up")).isEmpty()) {
-            m_ctx.service.send(
-                operation(QStringLiteral("upluspw")),
-                {{QStringLiteral("u_id"), session.accountId.trimmed()},
-                 {QStringLiteral("pw"), scrambler::scramble(session.telephonyPassword)}});
-            m_ctx.settings.write(QStringLiteral("up"), QStringLiteral("1"));
-        }
-
-        try {
-            if (m_ctx.telephony)
-                m_ctx.telephony->login();
-        } catch (const std::exception &e) {
-            m_ctx.service.fail(kForm, QStringLiteral("uplus_login"),
-                               QString::fromLocal8Bit(e.what()));
-            hideLoading();
-            m_ctx.prompter.message(
-                QStringLiteral("uplus api 접속에 실패하였습니다. 다시 시도하세요."),
-                QStringLiteral("오류"), Prompter::Icon::Error);
-            m_loggingIn = false;
-            logout();
-            m_loginNotice->hide();
-            return;
-        }
-
-        timer(QStringLiteral("t_alrim")).start();
-        m_ctx.service.delete_logs(90);
-
-        m_loginNotice->hide();
-        showMainView();
-        m_recordCheck->setChecked(m_ctx.settings.read(QStringLiteral("record")) ==
-                                  QLatin1String("1"));
-        set_state(true);
-        hideLoading();
-        m_loggingIn = false;
-        if (!m_recordCheck->isChecked() && m_telephony &&
-            m_telephony->chk_pass_1year().contains(QStringLiteral("비밀번호는 12개월 주기")))
-            openPasswordWindow(session.officePhone);
-        timer(QStringLiteral("t_openCentrex")).start();
-        timer(QStringLiteral("t_chkCentrex")).start();
-        Q_EMIT loggedIn();
-    } catch (const std::exception &e) {
-        hideLoading();
-        show();
-        showNormal();
-        m_loggingIn = false;
-        logout();
-        m_ctx.service.fail(kForm, QStringLiteral("login"), QString::fromLocal8Bit(e.what()));
-    }
+    const LoginFlow::Outcome outcome =
+        m_flow.login({m_phone->text(), m_id->text(), m_password->text(), m_saveCheck->isChecked(),
+                      m_autoCheck->isChecked()});
+    if (outcome == LoginFlow::Outcome::Exit)
+        commonExit();
 }
-
-// ---------------------------------------------------------------- logout and exit
 
 void TmainFrm::askLogout() {
     if (m_ctx.prompter.confirm(QStringLiteral("로그아웃 하시겠습니까?"),
@@ -890,39 +700,17 @@ void TmainFrm::askLogout() {
 }
 
 void TmainFrm::logout() {
-    // Acts only while a session is open, so a second logout does nothing.
-    if (!m_ctx.session.loggedIn)
-        return;
-    try {
-        Session &session = m_ctx.session;
-        session.listMode = 0;
-        session.loggedIn = false;
-        m_customers.reset();
-        session.officeId.clear();
-        m_customersTab->clearSearch();
-        if (m_ctx.telephony)
-            m_ctx.telephony->logout();
-        showLoginView();
-        m_customersTab->resetCaptions();
-        hideLoading();
-        m_customersTab->remove_costomer_control();
-        for (const char *name : {"t_delete", "t_alrim", "t_startrecord", "t_stoprecord",
-                                 "t_loading", "t_inner", "i_connect"})
-            timer(QString::fromLatin1(name)).stop();
-        setFixedSize(kLoginSize);
-        Q_EMIT loggedOut();
-    } catch (...) {
-        // A logout that fails half-way leaves no sane state to go on from.
-        std::terminate();
-    }
+    // A logout that fails half-way leaves no sane state to go on from: the program ends in order.
+    if (!m_flow.logout())
+        commonExit();
 }
 
 void TmainFrm::askExit() {
     if (!m_ctx.prompter.confirm(QStringLiteral("프로그램을 종료 하시겠습니까?"),
                                 QStringLiteral("종료")))
         return;
-    if (m_ctx.settings.read(QStringLiteral("u_sk")) == QLatin1String("1") && m_ctx.telephony)
-        m_ctx.telephony->close();
+    if (m_ctx.settings.read(QStringLiteral("u_sk")) == QLatin1String("1"))
+        m_f.telephony.session().close();
     commonExit();
 }
 
@@ -930,15 +718,18 @@ void TmainFrm::commonExit() {
     try {
         if (m_tray)
             m_tray->hide();
-        if (m_ctx.telephony)
-            m_ctx.telephony->logout();
+        m_f.telephony.session().logout();
     } catch (...) {
     }
     Q_EMIT exitRequested();
 }
 
 void TmainFrm::hideToTray() {
-    hide();
+    // Without a tray icon the window would have no way back: it is minimised instead.
+    if (trayAvailable())
+        hide();
+    else
+        showMinimized();
 }
 
 void TmainFrm::closeEvent(QCloseEvent *e) {
@@ -957,7 +748,8 @@ void TmainFrm::showAndRestore() {
 
 void TmainFrm::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
     m_ctx.service.guard(kForm, QStringLiteral("ClickTrayIcon"), [&] {
-        if (reason == QSystemTrayIcon::DoubleClick)
+        // Tray hosts on Linux report a click as activation; the office PCs a double click.
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             showAndRestore();
     });
 }
@@ -981,22 +773,19 @@ void TmainFrm::onSessionChange(int code, int sessionId) {
     m_sessionLog << r.line;
     if (!r.endsSession)
         return;
-    if (m_telephony)
-        m_telephony->resetConnectivityFailures();
+    m_f.telephony.session().resetConnectivityFailures();
     showAndRestore();
     logout();
     m_ctx.prompter.message(
         QStringLiteral("Tandrivox의 연결이 종료되었습니다. 프로그램을 재시작해 주세요"),
         QStringLiteral("알림"), Prompter::Icon::Error);
-    if (m_ctx.telephony)
-        m_ctx.telephony->logout();
+    m_f.telephony.session().logout();
     m_ctx.desktop.removeFont(QDir::current().filePath(QStringLiteral("NanumGothic.ttf")));
     commonExit();
 }
 
 void TmainFrm::onSuspendQuery() {
-    if (m_telephony)
-        m_telephony->resetConnectivityFailures();
+    m_f.telephony.session().resetConnectivityFailures();
     showAndRestore();
     logout();
 }
@@ -1009,8 +798,6 @@ void TmainFrm::openSettings() {
         if (!m_settingsPanel || m_settingsPanel->kind() != kind) {
             delete m_settingsPanel;
             m_settingsPanel = new SettingsPanel(m_ctx, kind, m_loginView);
-            connect(m_settingsPanel, &SettingsPanel::recordChanged, m_recordCheck,
-                    &QCheckBox::setChecked);
         }
         m_settingsPanel->load();
         m_settingsPanel->adjustSize();

@@ -137,14 +137,16 @@ void SettingsPanel::save() {
                                                QStringLiteral("/Tandrivox/get_sha.php?str=") +
                                                    scrambler::scramble(m_password->text())),
                          ServiceClient::kPrimaryTimeoutMs);
-            s.write(QStringLiteral("sha512"), QString::fromLatin1(sha.body).trimmed());
+            // A failed request stores nothing: an error page or an empty body is no digest.
+            if (sha.ok)
+                s.write(QStringLiteral("sha512"), QString::fromLatin1(sha.body).trimmed());
             s.write(QStringLiteral("innernum"),
                     m_innernum->isChecked() ? QStringLiteral("chk") : QString());
         } catch (...) {
         }
         s.write(QStringLiteral("record"),
                 m_record->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        Q_EMIT recordChanged(m_record->isChecked());
+        m_ctx.view.setAutoRecord(m_record->isChecked());
     } else {
         s.write(QStringLiteral("serverpath"), m_folder->text());
         s.write(QStringLiteral("record"),
@@ -157,8 +159,9 @@ void SettingsPanel::save() {
         s.write(QStringLiteral("booting"), on ? QStringLiteral("1") : QStringLiteral("0"));
         m_ctx.desktop.setAutostart(on, m_ctx.executable);
     } catch (const std::exception &e) {
-        // The system's own message; the panel stays open and what was written stays written.
-        m_ctx.prompter.message(QString::fromLocal8Bit(e.what()), QStringLiteral("오류"),
+        // The system's own message (our adapters throw it in UTF-8); the panel stays open and
+        // what was written stays written.
+        m_ctx.prompter.message(QString::fromUtf8(e.what()), QStringLiteral("오류"),
                                Prompter::Icon::Error);
         return;
     }

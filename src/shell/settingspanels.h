@@ -26,10 +26,6 @@ public:
 
     QLineEdit *folderEdit() const { return m_folder; }
 
-Q_SIGNALS:
-    // The auto-record box of the main view follows the LG U+ panel's "자동녹취".
-    void recordChanged(bool on);
-
 private:
     QCheckBox *check(const QString &text, const QString &name);
 

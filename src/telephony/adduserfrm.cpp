@@ -2,9 +2,9 @@
 
 #include "shell/core/appcontext.h"
 #include "shell/widgets/dragarea.h"
-#include "telephony/imslibrary.h"
-#include "telephony/imsnames.h"
-#include "telephony/providerconfig.h"
+#include "telephony/core/imslibrary.h"
+#include "telephony/core/imsnames.h"
+#include "telephony/core/providerconfig.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
+#include "customers/customersfeature.h"
 #include "customers/customerstab.h"
-#include "customers/popupplacement.h"
 #include "officesim/demodata.h"
 #include "officesim/records.h"
 #include "service/responsetable.h"
-#include "shell/mainfrm.h"
+#include "shell/core/popupplacement.h"
 #include "shell/widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/strings.h"
@@ -29,17 +29,17 @@ officesim::Options office(int customers) {
     return o;
 }
 
+// The client logged in (its main window shown) with the demo account at a desk.
 struct LoggedIn {
-    explicit LoggedIn(ClientRig &rig, const char *phone = officesim::Demo::kPhone) : w(rig.ctx) {
-        w.FormCreate();
-        w.show();
-        enter(child<PlaceholderEdit>(w, "phoneEdit"), QString::fromLatin1(phone));
-        enter(child<PlaceholderEdit>(w, "idEdit"), QStringLiteral("demo"));
-        enter(child<PlaceholderEdit>(w, "passwordEdit"), QStringLiteral("demo1234"));
-        QTest::mouseClick(child<QPushButton>(w, "loginButton"), Qt::LeftButton);
+    explicit LoggedIn(ClientRig &rig, const char *phone = officesim::Demo::kPhone)
+        : rig(rig), w(rig.client.windowWidget()) {
+        rig.start();
+        rig.login(QString::fromLatin1(phone));
     }
-    CustomersTab &tab() { return *w.customersTab(); }
-    TmainFrm w;
+    CustomersTab &tab() { return *rig.client.customers().tab(); }
+    CustomerList &customerList() { return rig.client.customers().list(); }
+    ClientRig &rig;
+    QWidget &w;
 };
 
 QStringList offsetsSent(ClientRig &rig) {
@@ -89,8 +89,8 @@ private Q_SLOTS:
         QCOMPARE(s.tab().model().entry(6).picture, quint8(1));
         QCOMPARE(s.tab().model().entry(105).picture, quint8(6));
         QCOMPARE(s.tab().model().data(s.tab().model().index(3), Qt::ToolTipRole).toString(),
-                 s.w.customerList().directory().cell(3, 0));
-        QCOMPARE(s.w.customerList().directory().size(), std::size_t(250));
+                 s.customerList().directory().cell(3, 0));
+        QCOMPARE(s.customerList().directory().size(), std::size_t(250));
     }
 
     void aHundredCustomersNeverAskForASecondPage() {
@@ -111,7 +111,7 @@ private Q_SLOTS:
                                });
         scrollToBottom(s.tab());
         QCOMPARE(s.tab().model().customerCount(), 100);
-        QVERIFY(!s.w.loadingVisible());
+        QVERIFY(!rig.ctx.view.loadingVisible());
     }
 
     void searchFiltersAndCounters() {
@@ -157,8 +157,8 @@ private Q_SLOTS:
                      .field(QStringLiteral("m_bookmark")),
                  QStringLiteral(",1,"));
         for (int i = 0; i < s.tab().model().rowCount(); ++i)
-            QVERIFY(s.w.customerList().directory().get_bookmark(QStringLiteral(",1,"),
-                                                                s.tab().model().entry(i).number));
+            QVERIFY(s.customerList().directory().get_bookmark(QStringLiteral(",1,"),
+                                                              s.tab().model().entry(i).number));
 
         // Showing a group sends its members and puts the header row first.
         s.tab().showGroup(
@@ -191,7 +191,7 @@ private Q_SLOTS:
         LoggedIn s(rig, "0212345679");
         QVERIFY(rig.session.loggedIn);
         QCOMPARE(child<QPushButton>(s.w, "filterGroup")->text(), QStringLiteral("그룹(0)"));
-        QVERIFY(s.w.customerList().groups().empty());
+        QVERIFY(s.customerList().groups().empty());
         QCOMPARE(child<QPushButton>(s.w, "filterAll")->text(), QStringLiteral("전체(30)"));
     }
 
@@ -215,7 +215,22 @@ private Q_SLOTS:
         QCOMPARE(s.tab().model().customerCount(), 5);
         QCOMPARE(s.tab().model().entry(0).employee, QStringLiteral("미배정"));
         QCOMPARE(s.tab().model().entry(4).company, longName);
-        s.tab().view()->viewport()->repaint(); // a 300-character name is painted cut short
+        // A 300-character name is painted cut short: nothing of it passes its 170 pixels.
+        QCoreApplication::processEvents();
+        const QImage shot = s.tab().view()->viewport()->grab().toImage();
+        const QRect company = s.tab().partRect(4, Part::Company);
+        const QRect callIcon = s.tab().partRect(4, Part::Call);
+        QVERIFY(shot.rect().contains(company) && shot.rect().contains(callIcon));
+        auto blank = [&](const QRect &r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (shot.pixelColor(x, y) != QColor(Qt::white))
+                        return false;
+            return true;
+        };
+        QVERIFY(!blank(company));
+        QVERIFY(blank(QRect(QPoint(company.right() + 1, company.top()),
+                            QPoint(callIcon.left() - 1, company.bottom()))));
 
         QSignalSpy quick(&s.tab(), &CustomersTab::quickSmsRequested);
         QSignalSpy picker(&s.tab(), &CustomersTab::recipientPickerRequested);
@@ -280,7 +295,7 @@ private Q_SLOTS:
     void wholeDirectoryAndCallerLookup() {
         ClientRig rig(office(120));
         LoggedIn s(rig);
-        CustomerList &list = s.w.customerList();
+        CustomerList &list = s.customerList();
         list.get_customer_data_total(false);
         auto sent = rig.sim.journal().withKind(QStringLiteral("customer")).last();
         QCOMPARE(sent.fieldNames(), strs({"pKind", "total_mod", "off_id", "telNo", "cercode"}));
@@ -345,13 +360,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("y");
         QTest::addColumn<QPoint>("expected");
         // screen 1280 × 1024, pop-up 200 × 300, anchor 32 wide, "그룹" button 60, strip 58, list 90
-        QTest::newRow("dialling, fits") << 0 << 400 << 300 << QPoint(400 + 32 + 58 - 10, 300 + 90);
-        QTest::newRow("picker, fits") << 1 << 400 << 300 << QPoint(400 + 32 + 48, 390);
-        QTest::newRow("menu, fits") << 2 << 400 << 300 << QPoint(400 + 50 + 48, 390);
-        QTest::newRow("group, fits") << 3 << 400 << 300 << QPoint(400 + 60 + 48, 390);
-        QTest::newRow("no room right") << 0 << 1100 << 300 << QPoint(1100 - 200 + 48, 390);
-        QTest::newRow("just fits") << 2 << 1080 << 300 << QPoint(1080 + 50 + 48, 390);
-        QTest::newRow("no room below") << 1 << 400 << 800 << QPoint(480, 800 - 300 + 90);
+        QTest::newRow("dialling, fits") << 0 << 400 << 300 << QPoint(480, 390);
+        QTest::newRow("picker, fits") << 1 << 400 << 300 << QPoint(480, 390);
+        QTest::newRow("menu, fits") << 2 << 400 << 300 << QPoint(498, 390);
+        QTest::newRow("group, fits") << 3 << 400 << 300 << QPoint(508, 390);
+        QTest::newRow("no room right") << 0 << 1100 << 300 << QPoint(948, 390);
+        QTest::newRow("just fits") << 2 << 1080 << 300 << QPoint(1178, 390);
+        QTest::newRow("no room below") << 1 << 400 << 800 << QPoint(480, 590);
     }
     void popupPlacement() {
         QFETCH(int, kind);

@@ -1,5 +1,7 @@
+#include "customers/customersfeature.h"
 #include "customers/customerstab.h"
 #include "officesim/demodata.h"
+#include "officesim/line.h"
 #include "service/scrambler.h"
 #include "shell/mainfrm.h"
 #include "shell/settingspanels.h"
@@ -43,11 +45,11 @@ void loginAsDemo(TmainFrm &w) {
 }
 
 struct Window {
-    explicit Window(ClientRig &rig) : w(rig.ctx) {
-        w.FormCreate();
-        w.show();
-    }
-    TmainFrm w;
+    explicit Window(ClientRig &rig) : rig(rig), w(rig.client.window()) { rig.start(); }
+    QTimer &timer(const QString &name) { return rig.timer(name); }
+    CustomersTab *customersTab() { return rig.client.customers().tab(); }
+    ClientRig &rig;
+    TmainFrm &w;
 };
 
 } // namespace
@@ -102,14 +104,14 @@ private Q_SLOTS:
         rig.settings.write(QStringLiteral("u_sk"), stored);
         Window win(rig);
         QCOMPARE(rig.settings.read(QStringLiteral("u_sk")), after);
-        QCOMPARE(win.w.timer(QStringLiteral("t_event")).isActive(), after == QLatin1String("1"));
+        QCOMPARE(win.timer(QStringLiteral("t_event")).isActive(), after == QLatin1String("1"));
         QCOMPARE(child<ClickLabel>(win.w, "providerPicture")->picture(),
                  rig.app.file(after == QLatin1String("1") ? QStringLiteral("img/skb.gif")
                                                           : QStringLiteral("img/lgup.gif")));
         // The LG U+ picture switches back; the SK Broadband one only says it is not ready.
         QTest::mouseClick(child<ClickLabel>(win.w, "img_lgup"), Qt::LeftButton);
         QCOMPARE(rig.settings.read(QStringLiteral("u_sk")), QStringLiteral("0"));
-        QVERIFY(!win.w.timer(QStringLiteral("t_event")).isActive());
+        QVERIFY(!win.timer(QStringLiteral("t_event")).isActive());
         QTest::mouseClick(child<ClickLabel>(win.w, "img_skb"), Qt::LeftButton);
         QCOMPARE(rig.prompter.last(),
                  P::msg(QStringLiteral("서비스 준비중입니다."), QStringLiteral("알림")));
@@ -168,7 +170,7 @@ private Q_SLOTS:
     void successfulLogin() {
         ClientRig rig(300);
         Window win(rig);
-        QSignalSpy loggedIn(&win.w, &TmainFrm::loggedIn);
+        QSignalSpy loggedIn(&win.w.loginFlow(), &LoginFlow::loggedIn);
         child<QCheckBox>(win.w, "saveCheck")->setChecked(true);
         const qint64 before = rig.sim.journal().lastSeq();
         loginAsDemo(win.w);
@@ -187,10 +189,10 @@ private Q_SLOTS:
                  QStringLiteral("김도윤[대표세무사]"));
         QCOMPARE(child<QPushButton>(win.w, "filterAll")->text(), QStringLiteral("전체(300)"));
         QCOMPARE(child<QPushButton>(win.w, "filterGroup")->text(), QStringLiteral("그룹(3)"));
-        QCOMPARE(win.w.customersTab()->model().customerCount(), 100);
+        QCOMPARE(win.customersTab()->model().customerCount(), 100);
         QVERIFY(child<QCheckBox>(win.w, "recordCheck")->isChecked());
         for (const char *t : {"t_alrim", "t_openCentrex", "t_chkCentrex"})
-            QVERIFY2(win.w.timer(QString::fromLatin1(t)).isActive(), t);
+            QVERIFY2(win.timer(QString::fromLatin1(t)).isActive(), t);
 
         QCOMPARE(rig.loginKey.value(QStringLiteral("tel")), QStringLiteral("0212345678"));
         QCOMPARE(rig.loginKey.value(QStringLiteral("id")), QStringLiteral("demo"));
@@ -239,7 +241,7 @@ private Q_SLOTS:
                             QStringLiteral("오류"), Icon::Error)});
         QVERIFY(win.w.loginViewShown());
         QVERIFY(!child<QLabel>(win.w, "loginNotice")->isVisible());
-        QVERIFY(!win.w.loadingVisible());
+        QVERIFY(!rig.ctx.view.loadingVisible());
         QCOMPARE(rig.settings.read(QStringLiteral("id")), QString());
         QCOMPARE(rig.loginKey.value(QStringLiteral("tel")), QString());
 
@@ -266,13 +268,10 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         Hosts down = rig.sim.hosts();
         down.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:1"));
-        ServiceClient service(rig.app.path(), down, rig.clock, rig.prompter,
-                              [&] { return rig.session.identity(); });
-        AppContext ctx = rig.ctx;
-        AppContext downCtx{ctx.prompter, ctx.launcher, ctx.clock,     ctx.files,
-                           ctx.desktop,  ctx.settings, ctx.loginKey,  ctx.session,
-                           service,      ctx.appDir,   ctx.executable};
-        TmainFrm w(downCtx);
+        Composition client(
+            {rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop, rig.lgu, rig.fakeIms},
+            rig.settings, rig.loginKey, down, rig.app.path(), rig.ctx.executable);
+        TmainFrm &w = client.window();
         w.FormCreate();
         w.show();
         child<QCheckBox>(w, "saveCheck")->setChecked(true);
@@ -282,6 +281,7 @@ private Q_SLOTS:
         QVERIFY(w.loginViewShown());
         QVERIFY(w.isEnabled());
         QCOMPARE(rig.loginKey.value(QStringLiteral("tel")), QString());
+        QCOMPARE(client.session().officePhone, QStringLiteral("0212345678"));
         QCOMPARE(rig.settings.read(QStringLiteral("tel")), QString());
     }
 
@@ -322,7 +322,7 @@ private Q_SLOTS:
         Window win(rig);
         loginAsDemo(win.w);
         QVERIFY(win.w.mainViewShown());
-        QSignalSpy out(&win.w, &TmainFrm::loggedOut);
+        QSignalSpy out(&win.w.loginFlow(), &LoginFlow::loggedOut);
 
         win.w.askLogout(); // Cancel (no queued answer)
         QCOMPARE(rig.prompter.last(),
@@ -336,11 +336,11 @@ private Q_SLOTS:
         QCOMPARE(win.w.size(), TmainFrm::kLoginSize);
         QVERIFY(rig.session.officeId.isEmpty());
         QCOMPARE(rig.session.listMode, 0);
-        QCOMPARE(win.w.customersTab()->model().rowCount(), 0);
+        QCOMPARE(win.customersTab()->model().rowCount(), 0);
         QCOMPARE(child<QPushButton>(win.w, "filterAll")->text(), QStringLiteral("전체"));
         QCOMPARE(child<QPushButton>(win.w, "filterMine")->text(), QStringLiteral("내거래처"));
         for (const char *t : {"t_alrim", "i_connect", "t_loading", "t_inner", "t_delete"})
-            QVERIFY2(!win.w.timer(QString::fromLatin1(t)).isActive(), t);
+            QVERIFY2(!win.timer(QString::fromLatin1(t)).isActive(), t);
 
         win.w.logout();
         QCOMPARE(out.size(), 1);
@@ -350,10 +350,17 @@ private Q_SLOTS:
         ClientRig rig(5);
         Window win(rig);
         loginAsDemo(win.w);
+        // Without a tray the window cannot come back from hiding: it is only minimised.
+        win.w.trayAvailable = [] { return false; };
+        win.w.close();
+        QVERIFY(win.w.isVisible());
+        QVERIFY(win.w.isMinimized());
+        win.w.showAndRestore();
+        win.w.trayAvailable = [] { return true; };
         win.w.close();
         QVERIFY(!win.w.isVisible());
         QVERIFY(rig.session.loggedIn);
-        QVERIFY(win.w.timer(QStringLiteral("t_alrim")).isActive());
+        QVERIFY(win.timer(QStringLiteral("t_alrim")).isActive());
         QCOMPARE(win.w.trayMenu()->actions().first()->text(), QStringLiteral("종료하기"));
         QCOMPARE(win.w.trayIcon()->toolTip(), QStringLiteral("Tandrivox"));
         // Showing it again from the tray never logs in again.
@@ -536,12 +543,44 @@ private Q_SLOTS:
         QVERIFY2(rig.session.loggedIn, qPrintable(rig.prompter.texts().join(QLatin1Char('|'))));
         QTest::mouseClick(child<ClickLabel>(win.w, "logoPicture"), Qt::LeftButton);
         QVERIFY(child<QWidget>(win.w, "testPanel")->isVisible());
-        QSignalSpy call(&win.w, &TmainFrm::testCallRequested);
         QTest::keyClicks(child<QLineEdit>(win.w, "testNumberEdit"), QStringLiteral("0212345678"));
+        // The call pop-up is asked for (it notes that it is not built yet).
+        QTest::ignoreMessage(QtInfoMsg, "not built yet: call pop-up");
         QTest::mouseClick(child<QPushButton>(win.w, "testCallButton"), Qt::LeftButton);
-        QCOMPARE(call.size(), 1);
-        QCOMPARE(call[0][0].toString(), QStringLiteral("0212345678"));
         QVERIFY(!child<QWidget>(win.w, "testPanel")->isVisible());
+    }
+
+    void dialField() {
+        ClientRig rig(5);
+        Window win(rig);
+        loginAsDemo(win.w);
+        QVERIFY(QTest::qWaitFor([&] {
+            return rig.sim.server().line().loggedIn(QStringLiteral("0212345678")) &&
+                   rig.lgu.IsConnected();
+        }));
+        auto *dial = child<PlaceholderEdit>(win.w, "dialEdit");
+        QTest::mouseClick(child<QPushButton>(win.w, "dialCallButton"), Qt::LeftButton);
+        QCOMPARE(rig.prompter.last(),
+                 P::msg(QStringLiteral("전화번호를 입력하세요."), QStringLiteral("알림")));
+        QTest::mouseClick(child<QPushButton>(win.w, "dialSmsButton"), Qt::LeftButton);
+        QCOMPARE(rig.prompter.last(),
+                 P::msg(QStringLiteral("발신번호를 먼저 입력해주세요."), QStringLiteral("알림")));
+
+        // Dashes and blanks between the digits: the digits alone are dialled, after asking.
+        enter(dial, QStringLiteral(" 010-1234 5678 "));
+        QTest::mouseClick(child<QPushButton>(win.w, "dialCallButton"), Qt::LeftButton); // Cancel
+        QCOMPARE(rig.prompter.last(),
+                 P::question(QStringLiteral("통화를 하시겠습니까?"), QStringLiteral("전화걸기")));
+        rig.prompter.answerOk();
+        QTest::mouseClick(child<QPushButton>(win.w, "dialCallButton"), Qt::LeftButton);
+        QTRY_VERIFY(std::any_of(rig.sim.server().line().commands().cbegin(),
+                                rig.sim.server().line().commands().cend(),
+                                [](const QStringList &c) {
+                                    return c.mid(1) == strs({"MAKECALL", "01012345678"});
+                                }));
+        // The SMS button asks for the quick composer (which notes that it is not built yet).
+        QTest::ignoreMessage(QtInfoMsg, "not built yet: quick SMS composer");
+        QTest::mouseClick(child<QPushButton>(win.w, "dialSmsButton"), Qt::LeftButton);
     }
 
     void webLinksOpenInTheBrowser() {

@@ -2,18 +2,18 @@
 #include "officesim/line.h"
 #include "service/codec.h"
 #include "service/httpclient.h"
-#include "shell/mainfrm.h"
 #include "shell/widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/strings.h"
 #include "support/widgets.h"
 #include "telephony/adduserfrm.h"
-#include "telephony/imslibrary.h"
-#include "telephony/imsnames.h"
-#include "telephony/providerconfig.h"
+#include "telephony/core/imslibrary.h"
+#include "telephony/core/imsnames.h"
+#include "telephony/core/providerconfig.h"
+#include "telephony/core/simulatedlgucontrol.h"
+#include "telephony/core/telephonysession.h"
 #include "telephony/pwfrm.h"
-#include "telephony/simulatedlgucontrol.h"
-#include "telephony/telephonysession.h"
+#include "telephony/telephonyfeature.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -39,76 +39,37 @@ using Icon = Prompter::Icon;
 
 namespace {
 
-// An IMS library in the process: events come from a queue, calls are recorded.
-class FakeIms final : public ImsLibrary {
-public:
-    QStringList calls;
-    QQueue<ImsEvent> events;
-    int createResult = 0;
-
-    bool available() const override { return true; }
-    void IMS_Init(const QString &key) override { calls << QStringLiteral("Init ") + key; }
-    void IMS_Login(const QString &id, const QString &pw) override {
-        calls << QStringLiteral("Login %1 %2").arg(id, pw);
-    }
-    bool IMS_GetEvent(ImsEvent &e) override {
-        if (events.isEmpty())
-            return false;
-        e = events.dequeue();
-        return true;
-    }
-    void IMS_ClickCall_Start(const QString &n, int r, int a, int b) override {
-        calls << QStringLiteral("ClickCall %1 %2 %3 %4").arg(n).arg(r).arg(a).arg(b);
-    }
-    void IMS_SendSms(const QString &d, const QString &m) override {
-        calls << QStringLiteral("SendSms %1 %2").arg(d, m);
-    }
-    void IMS_TermRec_Start() override { calls << QStringLiteral("TermRec_Start"); }
-    void IMS_TermRec_Stop() override { calls << QStringLiteral("TermRec_Stop"); }
-    void IMS_CallTransfer_Start(const QString &t, int x) override {
-        calls << QStringLiteral("Transfer %1 %2").arg(t).arg(x);
-    }
-    void IMS_AuthSms(const QString &p) override { calls << QStringLiteral("AuthSms ") + p; }
-    int IMS_CreateUser(const QString &id, const QString &pw, const QString &phone,
-                       const QString &code) override {
-        calls << QStringLiteral("CreateUser %1 %2 %3 %4").arg(id, pw, phone, code);
-        return createResult;
-    }
-    void IMS_Close() override { calls << QStringLiteral("Close"); }
-};
-
 officesim::Options office() {
     officesim::Options o;
     o.customers = 20;
     return o;
 }
 
-// The main window with both components, logged in (or not) through the login view.
+using Notice = NoticeBoard::Notice;
+
+// The client at a desk of the demo office, shown as main() shows it.
 struct Desk {
-    Desk(ClientRig &rig, ImsLibrary &ims)
-        : lgu(QStringLiteral("127.0.0.1:%1").arg(rig.sim.server().linePort())),
-          w(rig.ctx, &lgu, &ims) {
-        w.FormCreate();
-        w.show();
-    }
+    explicit Desk(ClientRig &rig) : rig(rig) { rig.start(); }
     void login(const QString &phone = QString::fromLatin1(officesim::Demo::kPhone)) {
-        enter(child<PlaceholderEdit>(w, "phoneEdit"), phone);
-        enter(child<PlaceholderEdit>(w, "idEdit"), QStringLiteral("demo"));
-        enter(child<PlaceholderEdit>(w, "passwordEdit"), QStringLiteral("demo1234"));
-        QTest::mouseClick(child<QPushButton>(w, "loginButton"), Qt::LeftButton);
+        rig.login(phone);
     }
     // Logs in and waits until the desk is logged in on the line too.
-    bool loginOnLine(ClientRig &rig) {
+    bool loginOnLine() {
         login();
         // Both ends: the line has the desk and the control has its login result.
         return QTest::qWaitFor([&] {
             return rig.sim.server().line().loggedIn(QStringLiteral("0212345678")) &&
-                   lgu.IsConnected();
+                   rig.lgu.IsConnected();
         });
     }
-    QLabel *notice() { return child<QLabel>(w, "telephonyNotice"); }
-    SimulatedLguControl lgu;
-    TmainFrm w;
+    void logout() { rig.client.loginFlow().logout(); }
+    TelephonyFeature &telephony() { return rig.client.telephony(); }
+    TelephonySession &line() { return telephony().session(); }
+    QTimer &timer(const char *name) { return rig.timer(QString::fromLatin1(name)); }
+    bool noticeShown() const { return rig.ctx.notices.shown(Notice::Telephony); }
+    QString noticeCaption() const { return rig.ctx.notices.caption(Notice::Telephony); }
+    QString noticeHint() const { return rig.ctx.notices.hint(Notice::Telephony); }
+    ClientRig &rig;
 };
 
 QStringList lineCommands(ClientRig &rig, const QString &name) {
@@ -185,32 +146,30 @@ private Q_SLOTS:
 
     void lguLoginOverTheLine() {
         ClientRig rig(office());
-        FakeIms ims;
-        Desk d(rig, ims);
+        Desk d(rig);
         d.login();
         QVERIFY(rig.session.loggedIn);
         QTRY_VERIFY(rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
         QCOMPARE(lineCommands(rig, QStringLiteral("SETTING")), strs({"40 15", "26 15"}));
         QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")), strs({"0212345678 zekvorn5!"}));
-        QTRY_COMPARE(d.w.telephony()->ownExtension(), QStringLiteral("5678"));
-        QVERIFY(d.notice()->isHidden()); // the published version is this one
-        QVERIFY(d.w.timer(QStringLiteral("i_connect")).isActive());
+        QTRY_COMPARE(d.line().ownExtension(), QStringLiteral("5678"));
+        QVERIFY(!d.noticeShown()); // the published version is this one
+        QVERIFY(d.timer("i_connect").isActive());
         QTRY_VERIFY(rig.todaysLogContains(
             QStringLiteral("mainFrm_LGUBaseOpenApi1SendLoginResultEvent_로그인 완료")));
 
         // A published version other than ours asks for a restart.
         rig.sim.server().setVersion(QStringLiteral("1.02.48"));
-        d.w.telephony()->onLoginResult(QStringLiteral("RESULT:0|EXTEN:01012345678"));
-        QCOMPARE(d.w.telephony()->ownExtension(), QStringLiteral("5678"));
-        QVERIFY(!d.notice()->isHidden());
-        QCOMPARE(d.notice()->text(), QStringLiteral("업데이트 필요"));
-        QCOMPARE(d.notice()->toolTip(), QStringLiteral("프로그램을 재시작 해주세요."));
-        d.w.telephony()->onLoginResult(QStringLiteral("EXTEN:123"));
-        QCOMPARE(d.w.telephony()->ownExtension(), QStringLiteral("123"));
+        d.line().onLoginResult(QStringLiteral("RESULT:0|EXTEN:01012345678"));
+        QCOMPARE(d.line().ownExtension(), QStringLiteral("5678"));
+        QVERIFY(d.noticeShown());
+        QCOMPARE(d.noticeCaption(), QStringLiteral("업데이트 필요"));
+        QCOMPARE(d.noticeHint(), QStringLiteral("프로그램을 재시작 해주세요."));
+        d.line().onLoginResult(QStringLiteral("EXTEN:123"));
+        QCOMPARE(d.line().ownExtension(), QStringLiteral("123"));
 
         // Logout logs the control out on the line.
-        rig.prompter.answerOk();
-        d.w.askLogout();
+        d.logout();
         QTRY_COMPARE(lineCommands(rig, QStringLiteral("LOGOUT")).size(), 1);
         QTRY_VERIFY(!rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
     }
@@ -218,107 +177,88 @@ private Q_SLOTS:
     void refusedTelephonyPasswordShowsTheNoticeOnce() {
         ClientRig rig(office());
         rig.settings.write(QStringLiteral("upluspass"), QStringLiteral("wrong"));
-        FakeIms ims;
-        Desk d(rig, ims);
-        QSignalSpy errors(&d.lgu, &LguControl::OnSendCmdErrorEvent);
+        Desk d(rig);
+        QSignalSpy errors(&rig.lgu, &LguControl::OnSendCmdErrorEvent);
         d.login();
         QVERIFY(rig.session.loggedIn); // the service session goes on
         QTRY_COMPARE(errors.size(), 1);
-        QVERIFY(!d.notice()->isHidden());
-        QCOMPARE(d.notice()->text(), QStringLiteral("U+서버연결 실패"));
-        QCOMPARE(d.notice()->toolTip(),
+        QVERIFY(d.noticeShown());
+        QCOMPARE(d.noticeCaption(), QStringLiteral("U+서버연결 실패"));
+        QCOMPARE(d.noticeHint(),
                  QStringLiteral("프로그램을 재시작하시거나 U+비밀번호를 다시 설정해주세요."));
-        d.notice()->hide();
-        d.lgu.Login(QStringLiteral("0212345678"), QStringLiteral("wrong"), QString());
+        rig.ctx.notices.hide(Notice::Telephony);
+        rig.lgu.Login(QStringLiteral("0212345678"), QStringLiteral("wrong"), QString());
         QTRY_COMPARE(errors.size(), 2);
-        QVERIFY(d.notice()->isHidden()); // the second one changes nothing
+        QVERIFY(!d.noticeShown()); // the second one changes nothing
     }
 
     void droppedLinkReconnectsOneLoginPerTick() {
         ClientRig rig(office());
-        FakeIms ims;
-        Desk d(rig, ims);
-        QVERIFY(d.loginOnLine(rig));
-        QVERIFY(d.lgu.IsConnected());
+        Desk d(rig);
+        QVERIFY(d.loginOnLine());
+        QVERIFY(rig.lgu.IsConnected());
         // While the link is up the reconnect timer does nothing.
-        d.w.telephony()->onReconnectTick();
+        d.line().onReconnectTick();
         QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 1);
 
-        QSignalSpy dropped(&d.lgu, &LguControl::OnSendNetworkErrorEvent);
+        QSignalSpy dropped(&rig.lgu, &LguControl::OnSendNetworkErrorEvent);
         QVERIFY(rig.sim.server().line().drop(QStringLiteral("0212345678")));
         QTRY_COMPARE(dropped.size(), 1);
-        QVERIFY(d.w.timer(QStringLiteral("uplus_connect")).isActive());
-        QVERIFY(!d.notice()->isHidden());
+        QVERIFY(d.timer("uplus_connect").isActive());
+        QVERIFY(d.noticeShown());
         QTRY_COMPARE(reports(rig, QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent")), 1);
         QSqlQuery q = rig.sim.server().store().exec(QStringLiteral(
             "SELECT state FROM exceptions WHERE fcname = 'LGUBaseOpenApi1SendNetworkErrorEvent'"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("except=|disconnect|"));
 
-        d.w.telephony()->onReconnectTick();
-        QVERIFY(!d.w.timer(QStringLiteral("uplus_connect")).isActive());
+        d.line().onReconnectTick();
+        QVERIFY(!d.timer("uplus_connect").isActive());
         QCOMPARE(reports(rig, QStringLiteral("uplus_connectTimer")), 1);
         QTRY_VERIFY(rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
         QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 2);
-        QTRY_VERIFY(d.notice()->isHidden()); // the login result hides it again
+        QTRY_VERIFY(!d.noticeShown()); // the login result hides it again
     }
 
     void lineThatStaysDownCausesNoStorm() {
         ClientRig rig(office());
-        FakeIms ims;
         SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1")); // nothing listens there
-        TmainFrm w(rig.ctx, &lgu, &ims);
-        w.FormCreate();
-        w.show();
+        QTimer reconnect, probe, poll;
+        reconnect.setInterval(3000);
+        TelephonySession line(rig.ctx, lgu, rig.fakeIms, {reconnect, probe, poll}, nullptr);
         QSignalSpy dropped(&lgu, &LguControl::OnSendNetworkErrorEvent);
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
         rig.session.officePhone = QStringLiteral("0212345678");
-        w.telephony()->login();
+        line.login();
         QTRY_COMPARE(dropped.size(), 1);
-        QVERIFY(w.timer(QStringLiteral("uplus_connect")).isActive());
+        QVERIFY(reconnect.isActive());
         // Each tick makes one attempt and stops the timer; the failed attempt starts it again.
         for (int tick = 1; tick <= 5; ++tick) {
-            w.telephony()->onReconnectTick();
+            line.onReconnectTick();
             // Exactly one attempt (one failure) per tick, whatever runs meanwhile.
             QTRY_COMPARE(dropped.size(), tick + 1);
             QTest::qWait(20);
             QCOMPARE(dropped.size(), tick + 1);
-            QVERIFY(w.timer(QStringLiteral("uplus_connect")).isActive());
+            QVERIFY(reconnect.isActive());
         }
-        QCOMPARE(w.timer(QStringLiteral("uplus_connect")).interval(), 3000);
+        QCOMPARE(reconnect.interval(), 3000);
         QCOMPARE(reports(rig, QStringLiteral("uplus_connectTimer")), 5);
     }
 
     void dialReachesTheProvider() {
         ClientRig rig(office());
-        FakeIms ims;
-        Desk d(rig, ims);
-        QVERIFY(d.loginOnLine(rig));
-        auto *dial = child<PlaceholderEdit>(d.w, "dialEdit");
-        QTest::mouseClick(child<QPushButton>(d.w, "dialCallButton"), Qt::LeftButton);
-        QCOMPARE(rig.prompter.last(),
-                 P::msg(QStringLiteral("전화번호를 입력하세요."), QStringLiteral("알림")));
-        QTest::mouseClick(child<QPushButton>(d.w, "dialSmsButton"), Qt::LeftButton);
-        QCOMPARE(rig.prompter.last(),
-                 P::msg(QStringLiteral("발신번호를 먼저 입력해주세요."), QStringLiteral("알림")));
-
-        enter(dial, QStringLiteral(" 010-1234 5678 "));
-        QTest::mouseClick(child<QPushButton>(d.w, "dialCallButton"), Qt::LeftButton); // Cancel
-        QCOMPARE(rig.prompter.last(),
-                 P::question(QStringLiteral("통화를 하시겠습니까?"), QStringLiteral("전화걸기")));
-        rig.prompter.answerOk();
-        QTest::mouseClick(child<QPushButton>(d.w, "dialCallButton"), Qt::LeftButton);
+        Desk d(rig);
+        FakeIms &ims = rig.fakeIms;
+        QVERIFY(d.loginOnLine());
+        d.telephony().dial(QStringLiteral("01012345678"));
         QTRY_COMPARE(lineCommands(rig, QStringLiteral("MAKECALL")), strs({"01012345678"}));
-        QSignalSpy sms(&d.w, &TmainFrm::quickSmsRequested);
-        QTest::mouseClick(child<QPushButton>(d.w, "dialSmsButton"), Qt::LeftButton);
-        QCOMPARE(sms.size(), 1);
-        QCOMPARE(sms[0][0].toString(), QStringLiteral("010-1234 5678"));
 
         // SK Broadband: the click-call carries the recording flag of the auto-record box.
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
-        child<QCheckBox>(d.w, "recordCheck")->setChecked(true);
-        d.w.telephony()->dial(QStringLiteral("0311234567"));
-        child<QCheckBox>(d.w, "recordCheck")->setChecked(false);
-        d.w.telephony()->dial(QStringLiteral("0311234567"));
+        rig.ctx.view.setAutoRecord(true);
+        d.telephony().dial(QStringLiteral("0311234567"));
+        rig.ctx.view.setAutoRecord(false);
+        d.telephony().dial(QStringLiteral("0311234567"));
         QCOMPARE(ims.calls.filter(QStringLiteral("ClickCall")),
                  strs({"ClickCall 0311234567 1 1 0", "ClickCall 0311234567 0 1 0"}));
     }
@@ -326,15 +266,15 @@ private Q_SLOTS:
     void skbLoginWithAndWithoutRegistration() {
         ClientRig rig(office());
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
-        FakeIms ims;
-        Desk d(rig, ims);
+        Desk d(rig);
+        FakeIms &ims = rig.fakeIms;
         QCOMPARE(ims.calls.first(),
                  QStringLiteral("Init ") + QString::fromLatin1(provider::kImsApplicationKey));
-        QVERIFY(d.w.timer(QStringLiteral("t_event")).isActive());
+        QVERIFY(d.timer("t_event").isActive());
 
         // No SK Broadband id yet: the registration window; cancelled, the notice shows.
         QStringList asked;
-        d.w.telephony()->setRegister(
+        d.line().setRegister(
             [&](const QString &phone) -> std::optional<TelephonySession::Registration> {
                 asked << phone;
                 return std::nullopt;
@@ -342,17 +282,16 @@ private Q_SLOTS:
         d.login();
         QVERIFY(rig.session.loggedIn);
         QCOMPARE(asked, strs({"0212345678"}));
-        QVERIFY(!d.notice()->isHidden());
+        QVERIFY(d.noticeShown());
         QVERIFY(ims.calls.filter(QStringLiteral("Login")).isEmpty());
 
         // Registered: the library logs in with the new id and the service learns it.
-        rig.prompter.answerOk();
-        d.w.askLogout();
-        d.w.telephony()->setRegister([](const QString &) {
+        d.logout();
+        d.line().setRegister([](const QString &) {
             return std::optional<TelephonySession::Registration>(
                 {QStringLiteral("tandrivox0212345678sk"), QStringLiteral("0212345678")});
         });
-        QTest::mouseClick(child<QPushButton>(d.w, "loginButton"), Qt::LeftButton);
+        d.login();
         const QString password =
             QStringLiteral("0212345678") + QString::fromLatin1(provider::kSkbPasswordSuffix);
         QCOMPARE(ims.calls.filter(QStringLiteral("Login")),
@@ -367,13 +306,12 @@ private Q_SLOTS:
         QCOMPARE(update[0].field(QStringLiteral("off_id")), QStringLiteral("hangyeol01"));
 
         // The next login reads the id the service now gives and logs in directly.
-        rig.prompter.answerOk();
-        d.w.askLogout();
-        d.w.telephony()->setRegister([&](const QString &) {
+        d.logout();
+        d.line().setRegister([&](const QString &) {
             asked << QStringLiteral("again");
             return std::optional<TelephonySession::Registration>();
         });
-        QTest::mouseClick(child<QPushButton>(d.w, "loginButton"), Qt::LeftButton);
+        d.login();
         QCOMPARE(rig.settings.read(QStringLiteral("skb_id")),
                  QStringLiteral("tandrivox0212345678sk"));
         QCOMPARE(ims.calls.filter(QStringLiteral("Login")).size(), 2);
@@ -383,17 +321,17 @@ private Q_SLOTS:
     void imsPollAndLoginOutcome() {
         ClientRig rig(office());
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
-        FakeIms ims;
-        Desk d(rig, ims);
-        const int before = int(d.w.telephony()->imsLog().size());
-        d.w.telephony()->onImsPoll(); // nothing waiting: nothing logged
-        QCOMPARE(d.w.telephony()->imsLog().size(), before);
-        QVERIFY(d.w.timer(QStringLiteral("t_event")).isActive());
+        Desk d(rig);
+        FakeIms &ims = rig.fakeIms;
+        const int before = int(d.line().imsLog().size());
+        d.line().onImsPoll(); // nothing waiting: nothing logged
+        QCOMPARE(d.line().imsLog().size(), before);
+        QVERIFY(d.timer("t_event").isActive());
 
         ims.events.enqueue({30, 260, 16918, QString(), QString(), QString()});
-        d.w.telephony()->onImsPoll();
-        QVERIFY(!d.notice()->isHidden());
-        const QStringList log = d.w.telephony()->imsLog();
+        d.line().onImsPoll();
+        QVERIFY(d.noticeShown());
+        const QStringList log = d.line().imsLog();
         QCOMPARE(log.first(), QStringLiteral("Memo3"));
         QCOMPARE(log[log.size() - 2], QStringLiteral("<API> IMS_GetEvent(pstEvt);"));
         QVERIFY2(log.last().endsWith(QStringLiteral(
@@ -401,15 +339,14 @@ private Q_SLOTS:
                      "Result[16918-CLIF_FC_IMS_INVALID_PASSWD] Dn1[] Dn2[] ExtInfo[]")),
                  qPrintable(log.last()));
         ims.events.enqueue({30, 260, 0, QStringLiteral("0212345678"), QString(), QString()});
-        d.w.telephony()->onImsPoll();
-        QVERIFY(d.notice()->isHidden());
+        d.line().onImsPoll();
+        QVERIFY(!d.noticeShown());
 
         // Exit with SK Broadband closes the library and keeps its event log in memo3.txt.
         QTemporaryDir cwd;
         const QString old = QDir::currentPath();
         QDir::setCurrent(cwd.path());
-        rig.prompter.answerOk();
-        d.w.askExit();
+        d.telephony().closeLine(true);
         QDir::setCurrent(old);
         QVERIFY(ims.calls.contains(QStringLiteral("Close")));
         QFile memo(QDir(cwd.path()).filePath(QStringLiteral("memo3.txt")));
@@ -597,10 +534,10 @@ private Q_SLOTS:
         ClientRig rig(office());
         rig.settings.write(QStringLiteral("record"), QStringLiteral("0"));
         rig.sim.server().line().setPasswordAge(QStringLiteral("0212345678"), 400);
-        FakeIms ims;
-        Desk d(rig, ims);
+        Desk d(rig);
+        FakeIms &ims = rig.fakeIms;
         QStringList opened;
-        d.w.openPasswordWindow = [&](const QString &phone) { opened << phone; };
+        d.telephony().passwordWindow = [&](const QString &phone) { opened << phone; };
         d.login();
         QVERIFY(rig.session.loggedIn);
         QCOMPARE(opened, strs({"0212345678"}));
@@ -610,10 +547,9 @@ private Q_SLOTS:
         QCOMPARE(sent[0].body, QByteArray("id=0212345678&pass=zekvorn5!&page=1prefix=proxyip="));
 
         // With the auto-record box ticked the check is not made.
-        rig.prompter.answerOk();
-        d.w.askLogout();
+        d.logout();
         rig.settings.write(QStringLiteral("record"), QStringLiteral("1"));
-        QTest::mouseClick(child<QPushButton>(d.w, "loginButton"), Qt::LeftButton);
+        d.login();
         QCOMPARE(rig.sim.journal().withPath(QStringLiteral("/premium/PHP/web_login.php")).size(),
                  1);
         QCOMPARE(opened.size(), 1);
@@ -623,9 +559,9 @@ private Q_SLOTS:
         down.centrex = QUrl(QStringLiteral("https://127.0.0.1:1"));
         ServiceClient service(rig.app.path(), down, rig.clock, rig.prompter,
                               [&] { return rig.session.identity(); });
-        AppContext ctx{rig.prompter, rig.launcher,   rig.clock,         rig.files,
-                       rig.desktop,  rig.settings,   rig.loginKey,      rig.session,
-                       service,      rig.app.path(), rig.ctx.executable};
+        AppContext ctx{rig.prompter,    rig.launcher,   rig.clock,         rig.files, rig.desktop,
+                       rig.settings,    rig.loginKey,   rig.session,       service,   rig.ctx.view,
+                       rig.ctx.notices, rig.app.path(), rig.ctx.executable};
         SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1"));
         QTimer a, b, c;
         TelephonySession session(ctx, lgu, ims, {a, b, c}, nullptr);
@@ -638,7 +574,8 @@ private Q_SLOTS:
         TpwFrm w(rig.ctx, QStringLiteral("0212345678"));
         QCOMPARE(w.windowTitle(), QStringLiteral("유플러스 비밀번호 변경"));
         w.show();
-        QTRY_VERIFY(w.scrollArea()->hasFocus() || !w.isActiveWindow());
+        // Showing the window gives the scroll area the focus (the wheel scrolls it at once).
+        QCOMPARE(w.focusWidget(), w.scrollArea());
         QScrollBar *bar = w.scrollArea()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,

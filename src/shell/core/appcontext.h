@@ -8,10 +8,10 @@
 #include "platform/prompter.h"
 #include "service/serviceclient.h"
 #include "shell/core/loginkey.h"
-#include "shell/core/mainops.h"
+#include "shell/core/noticeboard.h"
 #include "shell/core/session.h"
 #include "shell/core/settings.h"
-#include "shell/core/telephony.h"
+#include "shell/core/viewstate.h"
 
 #include <QString>
 
@@ -29,10 +29,10 @@ struct AppContext {
     LoginKey &loginKey;
     Session &session;
     ServiceClient &service;
+    ViewState &view;      // the main view's input, loading panel and boxes
+    NoticeBoard &notices; // the main view's red notices
     QString appDir;
-    QString executable;                 // full path of the running program
-    TelephonyLine *telephony = nullptr; // the provider's line, once one is set up
-    MainOps *main = nullptr;            // the main window, once it exists
+    QString executable; // full path of the running program
 
     const Hosts &hosts() const { return service.hosts(); }
     // A program-relative file ("log/…", "txt/param.txt", "\txt\ver\…") in the application dir.

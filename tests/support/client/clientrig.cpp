@@ -1,6 +1,7 @@
 #include "support/client/clientrig.h"
 
 #include "service/codec.h"
+#include "shell/mainfrm.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -16,9 +17,29 @@ static officesim::Options withCustomers(int customers) {
     return o;
 }
 
-ClientRig::ClientRig(int customers) : ClientRig(withCustomers(customers)) {}
+ClientRig::ClientRig(int customers, ImsLibrary *ims) : ClientRig(withCustomers(customers), ims) {}
 
-ClientRig::ClientRig(officesim::Options options) : sim(std::move(options)) {}
+ClientRig::ClientRig(officesim::Options options, ImsLibrary *ims)
+    : sim(std::move(options)), lgu(QStringLiteral("127.0.0.1:%1").arg(sim.server().linePort())),
+      client({prompter, launcher, clock, files, desktop, lgu, ims ? *ims : fakeIms}, settings,
+             loginKey, sim.hosts(), app.path(), app.file(QStringLiteral("tandrivox"))),
+      ctx(client.context()), session(client.session()), service(client.service()) {}
+
+void ClientRig::start() {
+    client.window().FormCreate();
+    client.window().show();
+}
+
+LoginFlow::Outcome ClientRig::login(const QString &phone, const QString &id,
+                                    const QString &password) {
+    return client.loginFlow().login({phone, id, password, false, false});
+}
+
+QTimer &ClientRig::timer(const QString &name) const {
+    QTimer *t = const_cast<Composition &>(client).timer(name);
+    Q_ASSERT_X(t, "ClientRig::timer", qPrintable(name));
+    return *t;
+}
 
 QStringList ClientRig::kindsSince(qint64 since) const {
     QStringList out;

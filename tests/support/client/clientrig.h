@@ -1,24 +1,29 @@
 #pragma once
 
+#include "app/composition.h"
 #include "service/serviceclient.h"
 #include "shell/core/appcontext.h"
+#include "shell/core/loginflow.h"
 #include "support/client/fakedesktop.h"
 #include "support/client/fakefilechooser.h"
+#include "support/client/fakeims.h"
 #include "support/fakeclock.h"
 #include "support/fakeprompter.h"
 #include "support/launcherspy.h"
 #include "support/officesimfixture.h"
 #include "support/tempappdir.h"
+#include "telephony/core/simulatedlgucontrol.h"
 
 class QLineEdit;
 
 namespace tdx::test {
 
-// A whole client context against an in-process officesim: fakes for every port, a temporary
-// application folder, real settings file, login key, session and service client.
+// The whole client as main() builds it, against an in-process officesim: fakes for every desktop
+// port, the simulated LG U+ control on officesim's line, an IMS library (a fake unless a test
+// gives another), a temporary application folder with a real settings file and login key.
 struct ClientRig {
-    explicit ClientRig(int customers = 300);
-    explicit ClientRig(officesim::Options options);
+    explicit ClientRig(int customers = 300, ImsLibrary *ims = nullptr);
+    explicit ClientRig(officesim::Options options, ImsLibrary *ims = nullptr);
 
     OfficesimFixture sim;
     TempAppDir app{true, true};
@@ -29,20 +34,20 @@ struct ClientRig {
     FakeDesktop desktop;
     Settings settings{app.file(QStringLiteral("tandrivox.ini"))};
     LoginKey loginKey{app.file(QStringLiteral("loginkey.ini"))};
-    Session session;
-    ServiceClient service{app.path(), sim.hosts(), clock, prompter,
-                          [this] { return session.identity(); }};
-    AppContext ctx{prompter,
-                   launcher,
-                   clock,
-                   files,
-                   desktop,
-                   settings,
-                   loginKey,
-                   session,
-                   service,
-                   app.path(),
-                   app.file(QStringLiteral("tandrivox"))};
+    FakeIms fakeIms;
+    SimulatedLguControl lgu;
+    Composition client;
+    AppContext &ctx;
+    Session &session;
+    ServiceClient &service;
+
+    // Window creation and the first show, as main() does them.
+    void start();
+    // The login sequence with the demo account (or another phone), as the login view sends it.
+    LoginFlow::Outcome login(const QString &phone = QStringLiteral("0212345678"),
+                             const QString &id = QStringLiteral("demo"),
+                             const QString &password = QStringLiteral("demo1234"));
+    QTimer &timer(const QString &name) const;
 
     // The data requests officesim received since `since`, as their operation names.
     QStringList kindsSince(qint64 since) const;

@@ -1,4 +1,4 @@
-#include "telephony/imsnames.h"
+#include "telephony/core/imsnames.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telephony/imsrecord.h"
+#include "telephony/core/imsrecord.h"
 
 #include <QLibrary>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/directory.h"
+#include "customers/core/directory.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,8 +36,10 @@ public:
     // The whole directory in one request (only the user's customers when mine is set); the
     // answer stays in the primary table.
     void get_customer_data_total(bool mine);
-    // "customer_tel" for a number; the answer stays in the primary table.
-    void lookupCaller(const QString &number);
+    // "customer_tel" for a number (the answer also stays in the primary table).
+    ResponseTable lookupCaller(const QString &number);
+    // The answer of the last page (or whole directory) fetched.
+    const ResponseTable &lastPage() const { return m_page; }
 
     // List state.
     void startNewList(); // offset 0, not appending
@@ -64,6 +66,7 @@ public:
 private:
     AppContext &m_ctx;
     PhoneDirectory m_directory;
+    ResponseTable m_page;
     std::vector<Group> m_groups;
     Group m_group; // selected group (list mode 3)
     QString m_word;

@@ -1,11 +1,11 @@
-#include "telephony/telephonysession.h"
+#include "telephony/core/telephonysession.h"
 
 #include "service/httpclient.h"
 #include "service/textutil.h"
 #include "shell/core/appcontext.h"
-#include "telephony/adduserfrm.h"
-#include "telephony/imsnames.h"
-#include "telephony/providerconfig.h"
+#include "shell/core/version.h"
+#include "telephony/core/imsnames.h"
+#include "telephony/core/providerconfig.h"
 
 #include <QDir>
 #include <QLocale>
@@ -15,20 +15,15 @@ namespace tdx {
 
 namespace {
 const QString kForm = QStringLiteral("mainFrm");
-constexpr const char *kVersion = "1.02.47";
+
 } // namespace
 
+using Notice = NoticeBoard::Notice;
+
 TelephonySession::TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Timers timers,
-                                   QWidget *dialogParent)
-    : QObject(dialogParent), m_ctx(ctx), m_lgu(lgu), m_ims(ims), m_timers(timers),
-      m_dialogParent(dialogParent) {
-    m_register = [this](const QString &phone) -> std::optional<Registration> {
-        TadduserFrm window(m_ctx, m_ims, m_dialogParent);
-        window.setPhone(phone);
-        if (window.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return Registration{window.newId(), window.registeredPhone()};
-    };
+                                   Register reg, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_lgu(lgu), m_ims(ims), m_timers(timers),
+      m_register(std::move(reg)) {
     connect(&m_lgu, &LguControl::OnSendLoginResultEvent, this, &TelephonySession::onLoginResult);
     connect(&m_lgu, &LguControl::OnSendCmdErrorEvent, this, &TelephonySession::onCommandError);
     connect(&m_lgu, &LguControl::OnSendNetworkErrorEvent, this, &TelephonySession::onNetworkError);
@@ -66,8 +61,7 @@ void TelephonySession::login() {
     }
     const std::optional<Registration> reg = m_register(s.officePhone);
     if (!reg) {
-        if (m_ctx.main)
-            m_ctx.main->showTelephonyNotice(QStringLiteral("전화서버연결 실패"), QString());
+        m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"));
         return;
     }
     const QString password = reg->phone + suffix;
@@ -96,7 +90,7 @@ void TelephonySession::dial(const QString &number) {
         m_lgu.MakeCall(number, QString(), QString());
         return;
     }
-    const bool record = m_ctx.main && m_ctx.main->recording();
+    const bool record = m_ctx.view.autoRecord();
     m_ims.IMS_ClickCall_Start(number, record ? 1 : 0, 1, 0);
 }
 
@@ -134,23 +128,21 @@ void TelephonySession::onLoginResult(const QString &payload) {
                              QStringLiteral("로그인 완료"));
     } catch (...) {
     }
-    if (!m_ctx.main)
-        return;
     // A failed fetch counts as a difference, as it always did: the user is told to restart.
-    if (published != QLatin1String(kVersion))
-        m_ctx.main->showTelephonyNotice(QStringLiteral("업데이트 필요"),
-                                        QStringLiteral("프로그램을 재시작 해주세요."));
+    if (published != QLatin1String(kVersionText))
+        m_ctx.notices.show(Notice::Telephony, QStringLiteral("업데이트 필요"),
+                           QStringLiteral("프로그램을 재시작 해주세요."));
     else
-        m_ctx.main->hideTelephonyNotice();
+        m_ctx.notices.hide(Notice::Telephony);
 }
 
 void TelephonySession::onCommandError(const QString &, const QString &) {
     m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendCmdErrorEvent"), [&] {
-        if (m_commandErrorShown || !m_ctx.main)
+        if (m_commandErrorShown)
             return;
         m_commandErrorShown = true;
-        m_ctx.main->showTelephonyNotice(
-            QStringLiteral("U+서버연결 실패"),
+        m_ctx.notices.show(
+            Notice::Telephony, QStringLiteral("U+서버연결 실패"),
             QStringLiteral("프로그램을 재시작하시거나 U+비밀번호를 다시 설정해주세요."));
     });
 }
@@ -159,9 +151,8 @@ void TelephonySession::onNetworkError() {
     m_ctx.service.report(kForm, QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent"),
                          QStringLiteral("except=|disconnect|"));
     // The user sees the line as down until it is back (the login result hides the notice).
-    if (m_ctx.main)
-        m_ctx.main->showTelephonyNotice(QStringLiteral("전화서버연결 실패"),
-                                        QStringLiteral("전화서버에 다시 연결하는 중입니다."));
+    m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
+                       QStringLiteral("전화서버에 다시 연결하는 중입니다."));
     m_timers.uplusConnect.start();
 }
 
@@ -195,11 +186,11 @@ void TelephonySession::onImsPoll() {
                    QStringLiteral("EvtType[%1-%2] ").arg(e.evtType).arg(ims::eventName(e.evtType)) +
                    QStringLiteral("Result[%1-%2] ").arg(e.result).arg(ims::resultName(e.result)) +
                    QStringLiteral("Dn1[%1] Dn2[%2] ExtInfo[%3]").arg(e.dn1, e.dn2, e.extInfo);
-        if (e.service == 30 && e.evtType == 260 && m_ctx.main) {
+        if (e.service == 30 && e.evtType == 260) {
             if (e.result != 0)
-                m_ctx.main->showTelephonyNotice(QStringLiteral("전화서버연결 실패"), QString());
+                m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"));
             else
-                m_ctx.main->hideTelephonyNotice();
+                m_ctx.notices.hide(Notice::Telephony);
         }
         Q_EMIT imsEvent(e);
     });
@@ -218,9 +209,9 @@ void TelephonySession::probe() {
         socket->deleteLater();
         if (reached) {
             m_failures = 0;
-        } else if (++m_failures >= 5 && m_ctx.main) {
-            m_ctx.main->showTelephonyNotice(QStringLiteral("전화서버연결 실패"),
-                                            QStringLiteral("네트워크 연결을 확인해주세요."));
+        } else if (++m_failures >= 5) {
+            m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
+                               QStringLiteral("네트워크 연결을 확인해주세요."));
         }
     };
     connect(socket, &QTcpSocket::connected, this, [done] { done(true); });

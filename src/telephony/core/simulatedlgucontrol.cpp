@@ -1,6 +1,6 @@
-#include "telephony/simulatedlgucontrol.h"
+#include "telephony/core/simulatedlgucontrol.h"
 
-#include "telephony/linerecord.h"
+#include "telephony/core/linerecord.h"
 
 #include <QTcpSocket>
 #include <QTimer>

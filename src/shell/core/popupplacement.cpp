@@ -1,4 +1,4 @@
-#include "customers/popupplacement.h"
+#include "shell/core/popupplacement.h"
 
 namespace tdx {
 

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "shell/core/telephony.h"
-#include "telephony/imslibrary.h"
-#include "telephony/lgucontrol.h"
+#include "telephony/core/imslibrary.h"
+#include "telephony/core/lgucontrol.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace tdx {
 
@@ -19,7 +16,7 @@ struct AppContext;
 // The telephone line of the session, whichever provider the installation uses: the provider
 // login, the LG U+ login result, command and network errors with the reconnect timer, the
 // SK Broadband registration and event poll, click-to-call and the password-age check.
-class TelephonySession : public QObject, public TelephonyLine {
+class TelephonySession : public QObject {
     Q_OBJECT
 public:
     struct Timers {
@@ -34,14 +31,18 @@ public:
     };
     using Register = std::function<std::optional<Registration>(const QString &phone)>;
 
-    TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Timers timers,
-                     QWidget *dialogParent);
+    // reg: the registration window (a modal dialog of the feature's).
+    TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Timers timers, Register reg,
+                     QObject *parent = nullptr);
 
-    // TelephonyLine
-    void login() override; // uplus_login
-    void logout() override;
-    void close() override;
-    void dial(const QString &number) override;
+    // uplus_login: the provider login of the login sequence; throws when it cannot be started.
+    void login();
+    // The LG U+ control logs out (logout and exit paths).
+    void logout();
+    // Exit with SK Broadband: closes the library and saves its event log.
+    void close();
+    // Provider-neutral click-to-call; no check of the number is made here.
+    void dial(const QString &number);
 
     // At a show with SK Broadband selected: the library gets the application key.
     void initImsLibrary();
@@ -54,6 +55,8 @@ public:
     void resetConnectivityFailures() { m_failures = 0; }
     // The registration window; tests replace it.
     void setRegister(Register r) { m_register = std::move(r); }
+    LguControl &control() { return m_lgu; }
+    ImsLibrary &library() { return m_ims; }
 
     // The event handlers (public so a test can raise them as the control would).
     void onLoginResult(const QString &payload);
@@ -74,7 +77,6 @@ private:
     LguControl &m_lgu;
     ImsLibrary &m_ims;
     Timers m_timers;
-    QWidget *m_dialogParent;
     Register m_register;
     QString m_extension;
     bool m_commandErrorShown = false;

@@ -1,4 +1,4 @@
-#include "telephony/imslibrary.h"
+#include "telephony/core/imslibrary.h"
 
 #include "service/codec.h"
 

@@ -1,4 +1,4 @@
-#include "customers/customerlist.h"
+#include "customers/core/customerlist.h"
 
 #include "service/serviceclient.h"
 #include "shell/core/appcontext.h"
@@ -10,7 +10,7 @@ CustomerList::CustomerList(AppContext &ctx) : m_ctx(ctx) {}
 CustomerList::NameResult CustomerList::get_name() {
     NameResult result = NameResult::Ok;
     m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_name"), [&] {
-        const ResponseTable &t = m_ctx.service.send(operation(QStringLiteral("myname")));
+        const ResponseTable t = m_ctx.service.send(operation(QStringLiteral("myname")));
         if (t.first() == QLatin1String("null")) {
             result = NameResult::NoEmployee;
             return;
@@ -37,7 +37,7 @@ CustomerList::NameResult CustomerList::get_name() {
 void CustomerList::get_group_data() {
     m_groups.clear();
     m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_group_data"), [&] {
-        const ResponseTable &t =
+        const ResponseTable t =
             m_ctx.service.send(operation(QStringLiteral("select_group")),
                                {{QStringLiteral("u_num"), m_ctx.session.user.number}});
         if (t.rowCount() == 0 || t.first() == QLatin1String("null"))
@@ -101,8 +101,9 @@ bool CustomerList::relocate_customer_data() {
             default:
                 break;
             }
-            const ResponseTable &t =
+            const ResponseTable t =
                 m_ctx.service.send(operation(QStringLiteral("customer")), fields);
+            m_page = t;
             if (t.rowCount() == 0 || t.first() == QLatin1String("null")) {
                 m_groupExhausted = true;
                 return;
@@ -147,20 +148,21 @@ void CustomerList::get_customer_data_total(bool mine) {
     if (mine)
         fields.append({QStringLiteral("u_num"), m_ctx.session.user.number});
     if (!m_ctx.service.guard(
-            QStringLiteral("mainFrm"), QStringLiteral("get_customer_data_total1"),
-            [&] { m_ctx.service.send(operation(QStringLiteral("customer_total")), fields); }))
+            QStringLiteral("mainFrm"), QStringLiteral("get_customer_data_total1"), [&] {
+                m_page = m_ctx.service.send(operation(QStringLiteral("customer_total")), fields);
+            }))
         return;
     m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_customer_data_total2"), [&] {
         m_directory.clear();
-        const ResponseTable &t = m_ctx.service.table1();
+        const ResponseTable &t = m_page;
         if (t.first() != QLatin1String("null"))
             m_directory.append(t);
     });
 }
 
-void CustomerList::lookupCaller(const QString &number) {
-    m_ctx.service.send(operation(QStringLiteral("customer_tel")),
-                       {{QStringLiteral("tel"), number}});
+ResponseTable CustomerList::lookupCaller(const QString &number) {
+    return m_ctx.service.send(operation(QStringLiteral("customer_tel")),
+                              {{QStringLiteral("tel"), number}});
 }
 
 QString CustomerList::caption(int mode) const {

@@ -1,4 +1,4 @@
-#include "customers/directory.h"
+#include "customers/core/directory.h"
 
 #include "service/textutil.h"
 

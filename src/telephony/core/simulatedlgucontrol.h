@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telephony/lgucontrol.h"
+#include "telephony/core/lgucontrol.h"
 
 #include <QStringList>
 

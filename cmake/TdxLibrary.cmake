@@ -1,0 +1,31 @@
+# tdx_library(NAME SOURCES a.cpp a.h ... [LINK libs...] [PRIVATE_LINK libs...])
+#
+# One static library per source folder (an interface library while the folder has only headers). Its headers are published through a folder of links of
+# its own (build/include/NAME/<path below src>/x.h), so a target sees the headers of what it
+# links and nothing else: including a header of a folder it does not depend on fails the build.
+function(tdx_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;LINK;PRIVATE_LINK" ${ARGN})
+    set(compiled ${L_SOURCES})
+    list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+    if(compiled)
+        add_library(${name} STATIC ${L_SOURCES})
+        set(scope PUBLIC)
+    else()
+        add_library(${name} INTERFACE ${L_SOURCES})
+        set(scope INTERFACE)
+    endif()
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(inc "${CMAKE_BINARY_DIR}/include/${name}")
+    file(GLOB headers RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    file(REMOVE_RECURSE "${inc}")
+    file(MAKE_DIRECTORY "${inc}/${rel}")
+    foreach(h IN LISTS headers)
+        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${h}" "${inc}/${rel}/${h}" SYMBOLIC)
+    endforeach()
+    target_include_directories(${name} ${scope} "${inc}")
+    target_link_libraries(${name} ${scope} tdx_common ${L_LINK})
+    if(L_PRIVATE_LINK)
+        target_link_libraries(${name} PRIVATE ${L_PRIVATE_LINK})
+    endif()
+endfunction()

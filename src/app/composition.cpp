@@ -1,0 +1,176 @@
+#include "app/composition.h"
+
+#include "calls/callsfeature.h"
+#include "console/consolefeature.h"
+#include "customers/customersfeature.h"
+#include "messaging/messagingfeature.h"
+#include "notifications/notificationsfeature.h"
+#include "service/serviceclient.h"
+#include "shell/mainfrm.h"
+#include "shell/widgets/popuphost.h"
+#include "telephony/telephonyfeature.h"
+
+#include <QTimer>
+
+namespace tdx {
+
+namespace {
+
+// The features reach each other through these interfaces. Each feature is built with the hub's
+// references and the hub forwards to the feature once it exists, which breaks the cycles
+// (telephony opens the call pop-up, the call pop-up transfers the call).
+struct ActionHub final : LineActions,
+                         CallActions,
+                         MessagingActions,
+                         CustomerActions,
+                         ConsoleActions,
+                         NotificationActions {
+    TelephonyFeature *telephony = nullptr;
+    CallsFeature *calls = nullptr;
+    MessagingFeature *messaging = nullptr;
+    CustomersFeature *customers = nullptr;
+    ConsoleFeature *console = nullptr;
+    NotificationsFeature *notifications = nullptr;
+
+    void dial(const QString &n) override { telephony->dial(n); }
+    void transferCall(const QString &t) override { telephony->transferCall(t); }
+    void sendPeerMessage(const QString &t, const QString &m) override {
+        telephony->sendPeerMessage(t, m);
+    }
+
+    void show_callHistoryFrm(const QString &n) override { calls->show_callHistoryFrm(n); }
+    void openDiallingList(const QString &c, const QRect &a) override {
+        calls->openDiallingList(c, a);
+    }
+    void reloadCallHistory() override { calls->reloadCallHistory(); }
+
+    void quickSms(const QString &n) override { messaging->quickSms(n); }
+    void recipientPicker(const QString &m, const QRect &a) override {
+        messaging->recipientPicker(m, a);
+    }
+    bool recipientPickerOpen() const override { return messaging->recipientPickerOpen(); }
+    void closeRecipientPicker() override { messaging->closeRecipientPicker(); }
+    void groupSms() override { messaging->groupSms(); }
+    void smsToAll() override { messaging->smsToAll(); }
+    void alimTalk() override { messaging->alimTalk(); }
+
+    void openCard(const QString &c) override { customers->openCard(c); }
+    ResponseTable lookupCaller(const QString &n) override { return customers->lookupCaller(n); }
+    void contextMenu(const QString &c, const QString &com, const QRect &a) override {
+        customers->contextMenu(c, com, a);
+    }
+    void importCustomers() override { customers->importCustomers(); }
+    void staffList() override { customers->staffList(); }
+
+    void openConsolePage(const QString &c) override { console->openConsolePage(c); }
+    void openDirections(const QString &c) override { console->openDirections(c); }
+
+    void refreshCount() override { notifications->refreshCount(); }
+};
+
+} // namespace
+
+struct Composition::Parts {
+    Parts(Ports p, Settings &settings, LoginKey &loginKey, Hosts hosts, QString appDir,
+          QString executable)
+        : service(appDir, std::move(hosts), p.clock, p.prompter,
+                  [this] { return session.identity(); }),
+          ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, settings,  loginKey,
+              session,    service,    view,    notices, appDir,    executable},
+          console(ctx), notifications(ctx, {hub}), messaging(ctx, {hub, popups}),
+          customers(ctx, {hub, hub, hub, popups}), calls(ctx, {hub, hub, hub, hub, popups}),
+          telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),
+          window(ctx, {customers, telephony, calls, messaging, notifications, console, popups}) {
+        hub.telephony = &telephony;
+        hub.calls = &calls;
+        hub.messaging = &messaging;
+        hub.customers = &customers;
+        hub.console = &console;
+        hub.notifications = &notifications;
+
+        LoginFlow &flow = window.loginFlow();
+        flow.steps.loadUser = [this] { return customers.loadUser(); };
+        flow.steps.loadFirstPage = [this] { return customers.loadFirstPage(); };
+        flow.steps.importCustomers = [this] { customers.importCustomers(); };
+        flow.steps.telephonyLogin = [this] { telephony.login(); };
+        flow.steps.passwordRenewalDue = [this] { return telephony.passwordRenewalDue(); };
+        for (SessionParticipant *s : std::initializer_list<SessionParticipant *>{
+                 &customers, &calls, &telephony, &notifications})
+            flow.addParticipant(s);
+    }
+
+    Session session;
+    ServiceClient service;
+    ViewState view;
+    NoticeBoard notices;
+    AppContext ctx;
+    ActionHub hub;
+    PopupHost popups;
+    ConsoleFeature console;
+    NotificationsFeature notifications;
+    MessagingFeature messaging;
+    CustomersFeature customers;
+    CallsFeature calls;
+    TelephonyFeature telephony;
+    TmainFrm window;
+};
+
+Composition::Composition(Ports ports, Settings &settings, LoginKey &loginKey, Hosts hosts,
+                         QString appDir, QString executable)
+    : m(std::make_unique<Parts>(ports, settings, loginKey, std::move(hosts), std::move(appDir),
+                                std::move(executable))) {}
+
+Composition::~Composition() = default;
+
+AppContext &Composition::context() {
+    return m->ctx;
+}
+Session &Composition::session() {
+    return m->session;
+}
+ServiceClient &Composition::service() {
+    return m->service;
+}
+TmainFrm &Composition::window() {
+    return m->window;
+}
+QWidget &Composition::windowWidget() {
+    return m->window;
+}
+LoginFlow &Composition::loginFlow() {
+    return m->window.loginFlow();
+}
+PopupHost &Composition::popups() {
+    return m->popups;
+}
+CustomersFeature &Composition::customers() {
+    return m->customers;
+}
+TelephonyFeature &Composition::telephony() {
+    return m->telephony;
+}
+CallsFeature &Composition::calls() {
+    return m->calls;
+}
+MessagingFeature &Composition::messaging() {
+    return m->messaging;
+}
+NotificationsFeature &Composition::notifications() {
+    return m->notifications;
+}
+ConsoleFeature &Composition::console() {
+    return m->console;
+}
+
+QTimer *Composition::timer(const QString &name) const {
+    if (name == QLatin1String("t_loading"))
+        return &m->view.loadingGuard();
+    for (const QObject *owner : std::initializer_list<const QObject *>{
+             &m->customers, &m->telephony, &m->calls, &m->messaging, &m->notifications, &m->console,
+             &m->window})
+        if (auto *t = owner->findChild<QTimer *>(name))
+            return t;
+    return nullptr;
+}
+
+} // namespace tdx

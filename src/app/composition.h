@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/filechooser.h"
+#include "platform/hosts.h"
+#include "platform/launcher.h"
+#include "platform/prompter.h"
+#include "shell/core/appcontext.h"
+
+#include <QString>
+#include <memory>
+
+class QTimer;
+class QWidget;
+
+namespace tdx {
+
+class CallsFeature;
+class ConsoleFeature;
+class CustomersFeature;
+class ImsLibrary;
+class LguControl;
+class LoginFlow;
+class MessagingFeature;
+class NotificationsFeature;
+class PopupHost;
+class TelephonyFeature;
+class TmainFrm;
+
+// Everything outside the client that it is given: the desktop's ports and the two telephony
+// components. main() passes the real ones, the tests fakes.
+struct Ports {
+    Prompter &prompter;
+    Launcher &launcher;
+    Clock &clock;
+    FileChooser &files;
+    DesktopIntegration &desktop;
+    LguControl &lgu;
+    ImsLibrary &ims;
+};
+
+// Builds the client and wires its parts: the session, the service channel, the features, the
+// interfaces through which they reach each other, and the main window that shows them.
+class Composition {
+public:
+    Composition(Ports ports, Settings &settings, LoginKey &loginKey, Hosts hosts, QString appDir,
+                QString executable);
+    ~Composition();
+    Composition(const Composition &) = delete;
+    Composition &operator=(const Composition &) = delete;
+
+    AppContext &context();
+    Session &session();
+    ServiceClient &service();
+    TmainFrm &window();
+    // The same window for code that needs only a widget (its children, its visibility).
+    QWidget &windowWidget();
+    LoginFlow &loginFlow();
+    PopupHost &popups();
+    CustomersFeature &customers();
+    TelephonyFeature &telephony();
+    CallsFeature &calls();
+    MessagingFeature &messaging();
+    NotificationsFeature &notifications();
+    ConsoleFeature &console();
+
+    // A timer of the main window or a feature by its name ("t_alrim", "uplus_connect", …).
+    QTimer *timer(const QString &name) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m;
+};
+
+} // namespace tdx

@@ -1,0 +1,117 @@
+#include "customers/customersfeature.h"
+
+#include "customers/customerstab.h"
+#include "shell/core/appcontext.h"
+#include "shell/core/pending.h"
+#include "shell/widgets/popuphost.h"
+
+namespace tdx {
+
+namespace {
+// The web console's customer page (the customer menu's console item).
+const QString kConsoleCustomers = QStringLiteral("customer@tab=member");
+} // namespace
+
+CustomersFeature::CustomersFeature(AppContext &ctx, Uses uses, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_uses(uses), m_list(ctx) {
+    m_delete.setObjectName(QStringLiteral("t_delete"));
+    m_delete.setParent(this);
+    m_delete.setInterval(300);
+    connect(&m_delete, &QTimer::timeout, this, [this] {
+        m_delete.stop();
+        if (m_tab)
+            m_tab->selectFilter(0);
+    });
+}
+
+CustomersFeature::~CustomersFeature() = default;
+
+CustomersTab *CustomersFeature::tab() const {
+    return m_tab;
+}
+
+CustomersTab *CustomersFeature::createTab(QWidget *parent) {
+    Q_ASSERT(!m_tab);
+    m_tab = new CustomersTab(m_ctx, m_list, m_uses.popups, parent);
+    CustomersTab *tab = m_tab;
+    // Every request of the tab goes to the feature that owns the window it asks for.
+    connect(tab, &CustomersTab::customerCardRequested, this, &CustomersFeature::openCard);
+    connect(tab, &CustomersTab::contextMenuRequested, this, &CustomersFeature::contextMenu);
+    connect(tab, &CustomersTab::callRequested, this,
+            [this](const QString &n, const QRect &a) { m_uses.calls.openDiallingList(n, a); });
+    connect(tab, &CustomersTab::quickSmsRequested, this,
+            [this](const QString &mobile) { m_uses.messaging.quickSms(mobile); });
+    connect(tab, &CustomersTab::recipientPickerRequested, this,
+            [this](const QString &m, const QRect &a) { m_uses.messaging.recipientPicker(m, a); });
+    connect(tab, &CustomersTab::groupSmsRequested, this, [this] { m_uses.messaging.groupSms(); });
+    connect(tab, &CustomersTab::smsAllRequested, this, [this] { m_uses.messaging.smsToAll(); });
+    connect(tab, &CustomersTab::alimTalkRequested, this, [this] { m_uses.messaging.alimTalk(); });
+    connect(tab, &CustomersTab::consoleCustomersRequested, this,
+            [this] { m_uses.console.openConsolePage(kConsoleCustomers); });
+    connect(tab, &CustomersTab::excelImportRequested, this, &CustomersFeature::importCustomers);
+    connect(tab, &CustomersTab::staffListRequested, this, &CustomersFeature::staffList);
+    connect(tab, &CustomersTab::groupPopupRequested, this, [] { notBuiltYet("group pop-up"); });
+    connect(tab, &CustomersTab::groupModifyRequested, this, [] { notBuiltYet("group editor"); });
+    connect(tab, &CustomersTab::groupDeleteRequested, this, [] { notBuiltYet("group deletion"); });
+    connect(tab, &CustomersTab::userReloaded, this, &CustomersFeature::userChanged);
+    return tab;
+}
+
+LoginSteps::User CustomersFeature::loadUser() {
+    switch (m_list.get_name()) {
+    case CustomerList::NameResult::NoEmployee:
+        return LoginSteps::User::NoEmployee;
+    case CustomerList::NameResult::CertificateDenied:
+        return LoginSteps::User::CertificateDenied;
+    case CustomerList::NameResult::Ok:
+        break;
+    }
+    Q_EMIT userChanged();
+    if (m_tab)
+        m_tab->updateCaptions();
+    return LoginSteps::User::Ok;
+}
+
+bool CustomersFeature::loadFirstPage() {
+    m_list.startNewList();
+    if (m_tab)
+        m_tab->remove_costomer_control();
+    const bool loaded = m_list.relocate_customer_data();
+    if (!loaded && m_tab)
+        m_tab->setSliderVisible(false);
+    if (m_tab && m_tab->model().customerCount() == 0)
+        m_tab->buildRows();
+    return loaded;
+}
+
+void CustomersFeature::openCard(const QString &) {
+    notBuiltYet("customer card");
+}
+
+ResponseTable CustomersFeature::lookupCaller(const QString &number) {
+    return m_list.lookupCaller(number);
+}
+
+void CustomersFeature::contextMenu(const QString &, const QString &, const QRect &) {
+    notBuiltYet("customer context menu");
+}
+
+void CustomersFeature::importCustomers() {
+    notBuiltYet("Excel import");
+}
+
+void CustomersFeature::staffList() {
+    notBuiltYet("staff list");
+}
+
+void CustomersFeature::sessionEnded() {
+    m_list.reset();
+    m_delete.stop();
+    if (!m_tab)
+        return;
+    m_tab->clearSearch();
+    m_tab->resetCaptions();
+    m_tab->remove_costomer_control();
+}
+
+} // namespace tdx

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "customers/core/customerlist.h"
+#include "shell/core/actions.h"
+#include "shell/core/loginflow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+
+namespace tdx {
+
+struct AppContext;
+class CustomersTab;
+class PopupHost;
+
+// The customer directory: the customers tab, the phone directory, the caller lookup, and (as
+// they are built) the customer card, the context menu, the groups and the Excel import.
+class CustomersFeature : public QObject, public CustomerActions, public SessionParticipant {
+    Q_OBJECT
+public:
+    struct Uses {
+        CallActions &calls;
+        MessagingActions &messaging;
+        ConsoleActions &console;
+        PopupHost &popups;
+    };
+    CustomersFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
+    ~CustomersFeature() override;
+
+    // The customers tab, created once for the main view's page control.
+    CustomersTab *createTab(QWidget *parent);
+    CustomersTab *tab() const;
+    CustomerList &list() { return m_list; }
+
+    // Login steps: "myname" with the counters and groups; the first page of the list.
+    LoginSteps::User loadUser();
+    bool loadFirstPage();
+
+    // CustomerActions
+    void openCard(const QString &customer) override;
+    ResponseTable lookupCaller(const QString &number) override;
+    void contextMenu(const QString &customer, const QString &company, const QRect &anchor) override;
+    void importCustomers() override;
+    void staffList() override;
+
+    // SessionParticipant
+    void sessionEnded() override;
+
+Q_SIGNALS:
+    // The user record changed (login, refresh): the main view shows the name.
+    void userChanged();
+
+private:
+    AppContext &m_ctx;
+    Uses m_uses;
+    CustomerList m_list;
+    QPointer<CustomersTab> m_tab;
+    // `t_delete`: 300 ms, once after a group was deleted: back to the whole list.
+    QTimer m_delete;
+};
+
+} // namespace tdx

@@ -1,0 +1,39 @@
+#include "messaging/messagingfeature.h"
+
+#include "shell/core/pending.h"
+#include "shell/widgets/popuphost.h"
+
+namespace tdx {
+
+MessagingFeature::MessagingFeature(AppContext &ctx, Uses uses, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_uses(uses) {}
+
+void MessagingFeature::quickSms(const QString &) {
+    notBuiltYet("quick SMS composer");
+}
+
+void MessagingFeature::recipientPicker(const QString &, const QRect &) {
+    notBuiltYet("recipient picker");
+}
+
+bool MessagingFeature::recipientPickerOpen() const {
+    return m_uses.popups.isOpen(PopupKind::RecipientPicker);
+}
+
+void MessagingFeature::closeRecipientPicker() {
+    m_uses.popups.close(PopupKind::RecipientPicker);
+}
+
+void MessagingFeature::groupSms() {
+    notBuiltYet("group SMS");
+}
+
+void MessagingFeature::smsToAll() {
+    notBuiltYet("SMS composer for all customers");
+}
+
+void MessagingFeature::alimTalk() {
+    notBuiltYet("AlimTalk window");
+}
+
+} // namespace tdx

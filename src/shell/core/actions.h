@@ -1,0 +1,82 @@
+#pragma once
+
+#include "service/responsetable.h"
+
+#include <QRect>
+#include <QString>
+
+// The small interfaces through which the features reach each other. Each feature implements the
+// one named after it; the composition hands every feature only those it uses.
+namespace tdx {
+
+// The telephone line, whichever provider serves it (the telephony feature).
+class LineActions {
+public:
+    virtual ~LineActions() = default;
+    // Provider-neutral click-to-call; no check of the number is made here.
+    virtual void dial(const QString &number) = 0;
+    // Hands the call in progress to an extension or a desk.
+    virtual void transferCall(const QString &target) = 0;
+    // A message to colleagues' clients ("ALLDOMAIN") or one extension.
+    virtual void sendPeerMessage(const QString &target, const QString &text) = 0;
+};
+
+// The calls feature: the call pop-up, the dialling list, the call list.
+class CallActions {
+public:
+    virtual ~CallActions() = default;
+    // Opens (or reuses) the call pop-up with a tab for the number.
+    virtual void show_callHistoryFrm(const QString &number) = 0;
+    // The dialling list of a customer beside the phone icon that opened it (closes it when open).
+    virtual void openDiallingList(const QString &customer, const QRect &anchor) = 0;
+    // The calls tab loads its first page again.
+    virtual void reloadCallHistory() = 0;
+};
+
+// The messaging feature: SMS composers, the recipient picker, AlimTalk.
+class MessagingActions {
+public:
+    virtual ~MessagingActions() = default;
+    // The quick SMS composer for one number.
+    virtual void quickSms(const QString &number) = 0;
+    // The recipient picker with "label,number,…" beside the button that opened it.
+    virtual void recipientPicker(const QString &mobiles, const QRect &anchor) = 0;
+    virtual bool recipientPickerOpen() const = 0;
+    virtual void closeRecipientPicker() = 0;
+    virtual void groupSms() = 0;
+    virtual void smsToAll() = 0;
+    virtual void alimTalk() = 0;
+};
+
+// The customers feature: the card, the caller lookup, the context menu, the import.
+class CustomerActions {
+public:
+    virtual ~CustomerActions() = default;
+    virtual void openCard(const QString &customer) = 0;
+    // "customer_tel": the service's answer for the number (the caller's customer, or "null").
+    virtual ResponseTable lookupCaller(const QString &number) = 0;
+    virtual void contextMenu(const QString &customer, const QString &company,
+                             const QRect &anchor) = 0;
+    virtual void importCustomers() = 0;
+    virtual void staffList() = 0;
+};
+
+// The console feature: links into the web console and the small windows beside it.
+class ConsoleActions {
+public:
+    virtual ~ConsoleActions() = default;
+    // The web console's login link landing on a page class.
+    virtual void openConsolePage(const QString &pageClass) = 0;
+    // The directions window for a customer's address.
+    virtual void openDirections(const QString &customer) = 0;
+};
+
+// The notifications feature: the feed's counter and the pop-ups.
+class NotificationActions {
+public:
+    virtual ~NotificationActions() = default;
+    // The periodic count, run now (a colleague handed work over).
+    virtual void refreshCount() = 0;
+};
+
+} // namespace tdx

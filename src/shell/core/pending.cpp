@@ -1,0 +1,11 @@
+#include "shell/core/pending.h"
+
+#include <QtGlobal>
+
+namespace tdx {
+
+void notBuiltYet(const char *what) {
+    qInfo("not built yet: %s", what);
+}
+
+} // namespace tdx

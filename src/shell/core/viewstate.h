@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+namespace tdx {
+
+// The main view's state that features act on without reaching for the window: whether it takes
+// input, the loading panel, and the two boxes of its bottom bar. The window observes it.
+class ViewState : public QObject {
+    Q_OBJECT
+public:
+    explicit ViewState(QObject *parent = nullptr);
+
+    // set_state: the main view and its page control take input or not.
+    void set_state(bool on);
+    bool enabled() const { return m_enabled; }
+
+    void showLoading();
+    // Also stops the loading guard.
+    void hideLoading();
+    bool loadingVisible() const { return m_loading; }
+    // `t_loading`: 5000 ms, once: the view comes back and loading hides, for a long action that
+    // never ends itself (opening a customer card).
+    void startLoadingGuard() { m_loadingGuard.start(); }
+    QTimer &loadingGuard() { return m_loadingGuard; }
+
+    // The auto-record box ("녹취") and the all-incoming-calls box ("모든수신").
+    void setAutoRecord(bool on);
+    bool autoRecord() const { return m_autoRecord; }
+    void setAllIncomingCalls(bool on);
+    bool allIncomingCalls() const { return m_allIncoming; }
+
+    // A feature met a state the program cannot go on from (the service refused the request code,
+    // the list could not be rebuilt): the window performs the common exit.
+    void requestExit() { Q_EMIT exitRequested(); }
+
+Q_SIGNALS:
+    void enabledChanged(bool on);
+    void loadingChanged(bool shown);
+    void autoRecordChanged(bool on);
+    void allIncomingCallsChanged(bool on);
+    void exitRequested();
+
+private:
+    QTimer m_loadingGuard;
+    bool m_enabled = true;
+    bool m_loading = false;
+    bool m_autoRecord = false;
+    bool m_allIncoming = false;
+};
+
+// A long action: the main view takes no input (and shows loading) until the scope ends.
+class BusyScope {
+public:
+    enum class Loading { Hidden, Shown };
+    explicit BusyScope(ViewState &view, Loading loading = Loading::Hidden);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    ViewState &m_view;
+    bool m_loading;
+};
+
+} // namespace tdx

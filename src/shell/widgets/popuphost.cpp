@@ -1,0 +1,73 @@
+#include "shell/widgets/popuphost.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tdx {
+
+PopupHost::PopupHost(QObject *parent) : QObject(parent) {}
+
+void PopupHost::setPopup(PopupKind kind, QWidget *popup) {
+    m_popups[int(kind)] = popup;
+}
+
+void PopupHost::setFrame(QWidget *window, std::function<PopupFrame()> frame) {
+    m_window = window;
+    m_frame = std::move(frame);
+}
+
+QPoint PopupHost::positionFor(PopupKind kind, const QRect &anchor) const {
+    PopupFrame f{};
+    if (m_frame) {
+        f = m_frame();
+    } else if (QScreen *s = QGuiApplication::primaryScreen()) {
+        f.screen = s->size();
+    }
+    QWidget *p = m_popups[int(kind)];
+    // The rule counts from the list area: its x past the left strip, its y below the list's top.
+    PopupAnchor a;
+    a.x = anchor.left() - f.leftStripWidth;
+    a.y = anchor.top() - f.listTop;
+    a.anchorWidth = anchor.width();
+    a.groupButtonWidth = anchor.width();
+    return placePopup(kind, a, p ? p->size() : QSize(), f);
+}
+
+void PopupHost::place(PopupKind kind, const QRect &anchor) {
+    closeAll();
+    QWidget *p = m_popups[int(kind)];
+    if (!p)
+        return;
+    m_anchor[int(kind)] = anchor.translated(m_window ? -m_window->pos() : QPoint());
+    p->move(positionFor(kind, anchor));
+    p->raise();
+    p->show();
+}
+
+bool PopupHost::isOpen(PopupKind kind) const {
+    QWidget *p = m_popups[int(kind)];
+    return p && p->isVisible();
+}
+
+void PopupHost::close(PopupKind kind) {
+    if (QWidget *p = m_popups[int(kind)])
+        p->hide();
+}
+
+void PopupHost::closeAll() {
+    for (const QPointer<QWidget> &p : m_popups)
+        if (p && p->isVisible())
+            p->hide();
+}
+
+void PopupHost::follow() {
+    for (PopupKind kind : {PopupKind::DiallingList, PopupKind::RecipientPicker}) {
+        if (!isOpen(kind))
+            continue;
+        const QRect anchor = m_anchor[int(kind)].translated(m_window ? m_window->pos() : QPoint());
+        m_popups[int(kind)]->move(positionFor(kind, anchor));
+        return;
+    }
+}
+
+} // namespace tdx

@@ -1,0 +1,109 @@
+#include "telephony/telephonyfeature.h"
+
+#include "shell/core/appcontext.h"
+#include "telephony/adduserfrm.h"
+#include "telephony/pwfrm.h"
+
+#include <QDialog>
+
+namespace tdx {
+
+TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Uses uses,
+                                   QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_uses(uses), m_uplusConnect(makeTimer("uplus_connect", 3000)),
+      m_iConnect(makeTimer("i_connect", 30000)), m_event(makeTimer("t_event", 100)),
+      m_inner(makeTimer("t_inner", 5000)), m_startRecord(makeTimer("t_startrecord", 1000)),
+      m_stopRecord(makeTimer("t_stoprecord", 5000)), m_chkCentrex(makeTimer("t_chkCentrex", 3000)),
+      m_openCentrex(makeTimer("t_openCentrex", 1000)),
+      m_session(
+          ctx, lgu, ims, {*m_uplusConnect, *m_iConnect, *m_event},
+          [this, &ims](const QString &phone) -> std::optional<TelephonySession::Registration> {
+              TadduserFrm window(m_ctx, ims, m_dialogParent);
+              window.setPhone(phone);
+              if (window.exec() != QDialog::Accepted)
+                  return std::nullopt;
+              return TelephonySession::Registration{window.newId(), window.registeredPhone()};
+          },
+          this) {
+    passwordWindow = [this](const QString &phone) {
+        TpwFrm window(m_ctx, phone, m_dialogParent);
+        window.exec();
+    };
+    // The connectivity probe runs from the start.
+    m_iConnect->start();
+}
+
+TelephonyFeature::~TelephonyFeature() = default;
+
+QTimer *TelephonyFeature::makeTimer(const char *name, int interval) {
+    auto *t = new QTimer(this);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(interval);
+    return t;
+}
+
+bool TelephonyFeature::selectProvider() {
+    Settings &s = m_ctx.settings;
+    const QString sk = s.read(QStringLiteral("u_sk"));
+    if (sk.isEmpty() || sk == QLatin1String("0")) {
+        s.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+        return false;
+    }
+    s.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+    m_event->start();
+    // The library is given its key once: it refuses a second initialisation anyway.
+    if (!m_libraryReady) {
+        m_session.initImsLibrary();
+        m_libraryReady = true;
+    }
+    return true;
+}
+
+void TelephonyFeature::chooseLgu() {
+    m_ctx.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+    m_event->stop();
+}
+
+void TelephonyFeature::login() {
+    m_session.login();
+}
+
+bool TelephonyFeature::passwordRenewalDue() {
+    return m_session.chk_pass_1year().contains(QStringLiteral("비밀번호는 12개월 주기"));
+}
+
+void TelephonyFeature::openPasswordWindow() {
+    if (passwordWindow)
+        passwordWindow(m_ctx.session.officePhone);
+}
+
+void TelephonyFeature::closeLine(bool closeLibrary) {
+    if (closeLibrary)
+        m_session.close();
+    m_session.logout();
+}
+
+void TelephonyFeature::dial(const QString &number) {
+    m_session.dial(number);
+}
+
+void TelephonyFeature::transferCall(const QString &target) {
+    m_session.control().TransferCall(target);
+}
+
+void TelephonyFeature::sendPeerMessage(const QString &target, const QString &text) {
+    m_session.control().SendPeerMsg(QStringLiteral("0"), QString(), target, text);
+}
+
+void TelephonyFeature::sessionStarted() {
+    m_openCentrex->start();
+    m_chkCentrex->start();
+}
+
+void TelephonyFeature::sessionEnded() {
+    m_session.logout();
+    for (QTimer *t : {m_startRecord, m_stopRecord, m_inner, m_iConnect})
+        t->stop();
+}
+
+} // namespace tdx

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/core/actions.h"
+#include "shell/core/loginflow.h"
+#include "telephony/core/telephonysession.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+namespace tdx {
+
+struct AppContext;
+
+// The telephone line: provider selection and login, the provider's events, recording, the
+// Centrex web session, and the windows of registration and password renewal. It owns the line's
+// timers under their names.
+class TelephonyFeature : public QObject, public LineActions, public SessionParticipant {
+    Q_OBJECT
+public:
+    struct Uses {
+        CallActions &calls;
+        CustomerActions &customers;
+        NotificationActions &notifications;
+    };
+    TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Uses uses,
+                     QObject *parent = nullptr);
+    ~TelephonyFeature() override;
+
+    // Modal windows (registration, password) open over this window.
+    void setDialogParent(QWidget *window) { m_dialogParent = window; }
+
+    // At every show of the main window: normalises "u_sk"; true when SK Broadband serves the
+    // line (its poll then runs and the library has its application key).
+    bool selectProvider();
+    // The LG U+ picture of the login view: LG U+ from the next login on.
+    void chooseLgu();
+
+    // Login steps.
+    void login();
+    bool passwordRenewalDue();
+    void openPasswordWindow();
+    // The Centrex password window; tests replace it.
+    std::function<void(const QString &phone)> passwordWindow;
+
+    // Exit: SK Broadband closes its library and keeps its log; the LG U+ control logs out.
+    void closeLine(bool closeLibrary);
+
+    TelephonySession &session() { return m_session; }
+
+    // LineActions
+    void dial(const QString &number) override;
+    void transferCall(const QString &target) override;
+    void sendPeerMessage(const QString &target, const QString &text) override;
+
+    // SessionParticipant
+    void sessionStarted() override;
+    void sessionEnded() override;
+
+private:
+    QTimer *makeTimer(const char *name, int interval);
+
+    AppContext &m_ctx;
+    Uses m_uses;
+    QPointer<QWidget> m_dialogParent;
+    QTimer *m_uplusConnect;
+    QTimer *m_iConnect;
+    QTimer *m_event;
+    QTimer *m_inner;
+    QTimer *m_startRecord;
+    QTimer *m_stopRecord;
+    QTimer *m_chkCentrex;
+    QTimer *m_openCentrex;
+    TelephonySession m_session;
+    bool m_libraryReady = false;
+};
+
+} // namespace tdx
