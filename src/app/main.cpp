@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/gui/dialogfilechooser.h"
 #include "platform/gui/messageboxprompter.h"
+#include "platform/gui/translations.h"
 #include "platform/launcher.h"
 #include "platform/sessionevents.h"
 #include "platform/singleinstance.h"
@@ -21,6 +22,13 @@
 
 namespace {
 
+constexpr const char *kUsage =
+    "usage: tandrivox                       start the client\n"
+    "       tandrivox --setting name=value  store one settings value and end\n"
+    "                                        (service_http, service_https, centrex_host,\n"
+    "                                         address_host, line_host, ca_file, ims_library)\n"
+    "       tandrivox --help                this text\n";
+
 // "--setting name=value" writes one settings value (scrambled, as the program stores it) and
 // ends: the way to point an installation at its office's hosts.
 int writeSettings(const QStringList &args, tdx::Settings &settings) {
@@ -30,10 +38,14 @@ int writeSettings(const QStringList &args, tdx::Settings &settings) {
         const QString pair = args[i + 1];
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         if (eq <= 0) {
-            std::fprintf(stderr, "usage: --setting name=value\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
-        settings.write(pair.left(eq), pair.mid(eq + 1));
+        if (!settings.write(pair.left(eq), pair.mid(eq + 1))) {
+            std::fprintf(stderr, "cannot store %s in %s\n", qPrintable(pair.left(eq)),
+                         qPrintable(settings.path()));
+            return 1;
+        }
         std::printf("%s set in %s\n", qPrintable(pair.left(eq)), qPrintable(settings.path()));
     }
     return 0;
@@ -42,8 +54,12 @@ int writeSettings(const QStringList &args, tdx::Settings &settings) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Writing settings needs no window system.
+    // The command line needs no window system.
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--setting") != 0)
             continue;
         QCoreApplication core(argc, argv);
@@ -56,6 +72,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tandrivox"));
     QApplication::setQuitOnLastWindowClosed(false);
+    tdx::installKoreanTranslations(app);
 
     const QString appDir = tdx::AppPaths::chooseAppDir(QCoreApplication::applicationDirPath());
     tdx::Settings settings(

@@ -2,6 +2,7 @@
 #include "customers/customerstab.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
+#include "platform/gui/translations.h"
 #include "service/scrambler.h"
 #include "shell/mainfrm.h"
 #include "shell/settingspanels.h"
@@ -13,8 +14,10 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -581,6 +584,27 @@ private Q_SLOTS:
         // The SMS button asks for the quick composer (which notes that it is not built yet).
         QTest::ignoreMessage(QtInfoMsg, "not built yet: quick SMS composer");
         QTest::mouseClick(child<QPushButton>(win.w, "dialSmsButton"), Qt::LeftButton);
+    }
+
+    void standardButtonsSpeakKorean() {
+        QVERIFY(installKoreanTranslations(*qApp));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("확인"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("취소"));
+    }
+
+    void helpNeedsNoDisplay() {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        client.setProcessEnvironment(env);
+        client.start(QStringLiteral(TDX_BIN_DIR "/tandrivox"), {QStringLiteral("--help")});
+        QVERIFY(client.waitForFinished(10000));
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 0);
+        QVERIFY(client.readAllStandardOutput().startsWith("usage: tandrivox"));
     }
 
     void webLinksOpenInTheBrowser() {

@@ -40,6 +40,43 @@ private Q_SLOTS:
         QCOMPARE(other.read(QStringLiteral("u_sk")), QStringLiteral("1"));
     }
 
+    void aNameCannotInjectASection_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line break") << "record]\r\n[u_sk";
+        QTest::newRow("lf") << "a\nString=1";
+        QTest::newRow("bracket") << "u_sk]";
+        QTest::newRow("equals") << "u_sk=1";
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "a b";
+    }
+    void aNameCannotInjectASection() {
+        QFETCH(QString, name);
+        test::TempAppDir app;
+        Settings s(app.file(QStringLiteral("tandrivox.ini")));
+        QVERIFY(s.write(QStringLiteral("u_sk"), QStringLiteral("0")));
+        const QByteArray before = app.read(QStringLiteral("tandrivox.ini"));
+        QVERIFY(!s.write(name, QStringLiteral("1")));
+        QCOMPARE(app.read(QStringLiteral("tandrivox.ini")), before);
+        QCOMPARE(s.read(name), QString());
+        QCOMPARE(s.read(QStringLiteral("u_sk")), QStringLiteral("0"));
+    }
+
+    void filesWithSecretsAreTheOwnersOnly() {
+        test::TempAppDir app;
+        Settings s(app.file(QStringLiteral("tandrivox.ini")));
+        s.write(QStringLiteral("upluspass"), QStringLiteral("zekvorn5!"));
+        LoginKey key(app.file(QStringLiteral("key.ini")));
+        key.setValue(QStringLiteral("pw"), scrambler::scramble(QStringLiteral("demo1234")));
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        for (const QString &f : {s.path(), app.file(QStringLiteral("key.ini"))}) {
+            const QFileDevice::Permissions p = QFile::permissions(f);
+            QVERIFY2((p & ownerOnly) == ownerOnly, qPrintable(f));
+            QVERIFY2(!(p & others), qPrintable(f));
+        }
+    }
+
     void aValueEditedByHandReadsAsOtherCharacters() {
         test::TempAppDir app;
         app.write(QStringLiteral("tandrivox.ini"),

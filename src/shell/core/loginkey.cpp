@@ -1,5 +1,6 @@
 #include "shell/core/loginkey.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace tdx {
@@ -21,6 +22,11 @@ QString LoginKey::value(const QString &name) const {
 void LoginKey::setValue(const QString &name, const QString &value) {
     m_settings->setValue(name, value);
     m_settings->sync();
+    // The remembered login (a scrambled password among it) is for its owner's eyes only. On
+    // Windows it lives in the user's own registry key.
+#ifndef Q_OS_WIN
+    QFile::setPermissions(m_settings->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 }
 
 } // namespace tdx

@@ -51,7 +51,22 @@ IniText locate(const QString &path, const QString &section) {
 
 } // namespace
 
+bool Settings::validName(const QString &name) {
+    // A name becomes a section header of its own: no line breaks, brackets or "=" that would
+    // end it early or start another section.
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x21 || u > 0x7e || u == '[' || u == ']' || u == '=' || u == ';')
+            return false;
+    }
+    return true;
+}
+
 QString Settings::raw(const QString &name) const {
+    if (!validName(name))
+        return {};
     const IniText ini = locate(m_path, name);
     if (ini.keyLine < 0)
         return {};
@@ -64,6 +79,8 @@ QString Settings::read(const QString &name) const {
 }
 
 bool Settings::write(const QString &name, const QString &value) {
+    if (!validName(name))
+        return false;
     const QString stored = QStringLiteral("String=") + scrambler::scramble(value).trimmed();
     IniText ini = locate(m_path, name);
     if (ini.keyLine >= 0) {
@@ -76,6 +93,8 @@ bool Settings::write(const QString &name, const QString &value) {
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // It holds the telephony password (scrambled, not encrypted): for its owner only.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(ini.lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     return f.commit();
 }

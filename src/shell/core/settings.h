@@ -13,8 +13,10 @@ class Settings {
 public:
     explicit Settings(QString iniPath) : m_path(std::move(iniPath)) {}
 
+    // A name that could not stand as a section header of its own reads empty and is not written.
     QString read(const QString &name) const;
     bool write(const QString &name, const QString &value);
+    static bool validName(const QString &name);
     QString path() const { return m_path; }
 
     // The hosts of this installation: officesim on loopback unless the file names others
