@@ -130,8 +130,9 @@ private Q_SLOTS:
                                              QStringLiteral("데이터 전송오류 다시 시도하세요."),
                                              QStringLiteral("오류"), Prompter::Icon::Error)});
 
+        // The unreadable row and those after it are no answer rows.
         rig.client.get_data1(rig.url(QStringLiteral("/t/bigrows")), QStringLiteral("{}"));
-        QCOMPARE(rig.client.table1().rowCount(), 3);
+        QCOMPARE(rig.client.table1().rowCount(), 1);
         QCOMPARE(rig.client.table1().value(0, 0), QStringLiteral("1"));
         QCOMPARE(rig.exceptions(QStringLiteral("set_jsonData_1")), 1);
         // The secondary channel's flattening reports nothing.
