@@ -1,8 +1,11 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 60
 
-.PHONY: all setup build test run bench format clean
+.PHONY: all setup build test test-asan fuzz run bench format clean
 
 all: build
 
@@ -15,6 +18,12 @@ build: setup
 test: build
 	@scripts/test "$(BUILD)"
 
+test-asan: setup
+	@scripts/test-asan "$(ASAN_BUILD)"
+
+fuzz: setup
+	@scripts/fuzz "$(FUZZ_BUILD)" "$(SECONDS)"
+
 run: build
 	@scripts/run "$(BUILD)"
 
@@ -26,4 +35,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf "$(BUILD)" "$(BENCH_BUILD)"
+	rm -rf "$(BUILD)" "$(BENCH_BUILD)" "$(ASAN_BUILD)" "$(FUZZ_BUILD)"

@@ -34,7 +34,17 @@ QString file(const QString &appDir, const QString &relative) {
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (rel.startsWith(QLatin1Char('/')))
         rel.remove(0, 1);
-    return QDir(appDir).filePath(rel);
+    // A drive ("C:") would make the name absolute on Windows.
+    if (rel.size() >= 2 && rel.at(1) == QLatin1Char(':'))
+        return {};
+    // ".." is resolved before joining, and a name that climbs out of the directory has no file
+    // here: reading or writing the empty name fails instead of touching a file outside.
+    rel = QDir::cleanPath(rel);
+    if (rel == QLatin1String("..") || rel.startsWith(QLatin1String("../")))
+        return {};
+    if (rel == QLatin1String("."))
+        rel.clear();
+    return QDir::cleanPath(QDir(appDir).filePath(rel));
 }
 
 } // namespace tdx::AppPaths

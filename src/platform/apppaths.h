@@ -12,7 +12,8 @@ QString chooseAppDir(const QString &executableDir);
 QString settingsFile(const QString &appDir, const QString &executableName);
 
 // A program-relative name such as "log/log_20240105.txt" or "\txt\ver\1.02.47" joined to the
-// application directory. Backslashes and leading separators in the relative name are accepted.
+// application directory. Backslashes and leading separators in the relative name are accepted;
+// ".." is resolved. A name that leaves the directory (or names a drive) gives an empty path.
 QString file(const QString &appDir, const QString &relative);
 
 } // namespace tdx::AppPaths

@@ -80,18 +80,37 @@ void SystemDesktop::setAutostart(bool on, const QString &command) {
     }
     if (!QDir().mkpath(m_autostartDir))
         throw std::runtime_error("cannot create the autostart folder");
+    const QString exec = desktopExec(command); // throws before anything is written
     QSaveFile f(entryFile());
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error(f.errorString().toStdString());
-    QString exec = command;
-    exec.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tandrivox\nExec=\"%1\"\n"
+    f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tandrivox\nExec=%1\n"
                            "X-GNOME-Autostart-enabled=true\n")
                 .arg(exec)
                 .toUtf8());
     if (!f.commit())
         throw std::runtime_error(f.errorString().toStdString());
 #endif
+}
+
+QString desktopExec(const QString &program) {
+    QString quoted;
+    for (const QChar c : program) {
+        // A line break would end the entry's line and start one of the path's choosing.
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            throw std::runtime_error("the program path holds a control character");
+        // Inside double quotes a quote, backquote, dollar sign and backslash are escaped with
+        // a backslash; a percent sign would be a field code.
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');
+        quoted += c;
+    }
+    // The value is a string of the entry too, whose own escaping doubles each backslash.
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 bool SystemDesktop::autostart() const {

@@ -43,6 +43,10 @@ private:
     int m_fontId = -1;
 };
 
+// The program as the Exec= value of a desktop entry: one quoted argument, escaped as desktop
+// entries require. Throws on a control character (a line break would add lines to the entry).
+QString desktopExec(const QString &program);
+
 // True while a debugger is attached to the process.
 bool underDebugger();
 

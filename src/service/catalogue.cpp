@@ -15,20 +15,27 @@ QStringList list(std::initializer_list<const char *> names) {
 
 Operation data(const char *kind, std::initializer_list<const char *> fields,
                std::initializer_list<const char *> optional = {}) {
-    return {QString::fromLatin1(kind), op::DataPath, 1,
-            Hosts::Scheme::Https,      list(fields), list(optional)};
+    return {QString(),
+            QString::fromLatin1(kind),
+            op::DataPath,
+            1,
+            Hosts::Scheme::Https,
+            list(fields),
+            list(optional)};
 }
 
-struct Entry {
-    QString name;
-    Operation op;
-};
+// The windows of the tax-notice list and of AlimTalk talk to the service over plain HTTP.
+Operation http(Operation o) {
+    o.scheme = Hosts::Scheme::Http;
+    return o;
+}
 
-const std::vector<Entry> &entries() {
-    static const std::vector<Entry> all = [] {
-        std::vector<Entry> e;
+const std::vector<Operation> &entries() {
+    static const std::vector<Operation> all = [] {
+        std::vector<Operation> e;
         auto add = [&](const char *name, Operation o) {
-            e.push_back({QString::fromLatin1(name), o});
+            o.name = QString::fromLatin1(name);
+            e.push_back(o);
         };
         // Session and user.
         Operation login = data("login", {"passwd"});
@@ -47,6 +54,7 @@ const std::vector<Entry> &entries() {
         add("customer_search", data("customer", {"searchWord"}));
         add("customer_tel", data("customer_tel", {"tel"}));
         add("select_customer", data("select_customer", {"m_num"}));
+        add("select_customer_notice", http(data("select_customer", {"m_num"})));
         const auto customerFields = {
             "m_com",      "m_gubun",     "m_comNum",  "m_corNum",   "u_num",     "m_tel",
             "add_tel",    "add_tel_1",   "add_tel_2", "m_addrZip",  "m_addr",    "m_name",
@@ -79,22 +87,22 @@ const std::vector<Entry> &entries() {
             data("insert_sms", {"smsList", "u_num", "c_name", "c_content", "c_history"}));
         add("insert_sms1",
             data("insert_sms1", {"c_tel", "u_num", "c_name", "c_content", "c_history"}));
-        add("select_kakao_list", data("select_kakao_list", {"l_no"}));
+        add("select_kakao_list", http(data("select_kakao_list", {"l_no"})));
         add("insert_kakao",
-            data("insert_kakao", {"user_id", "s_kind", "s_type", "s_cnt", "s_limit", "m_comNum",
-                                  "m_com", "m_gubun", "m_hp", "price", "bank1", "bank2", "bank3",
-                                  "bank4", "bank5", "l_no", "up1", "up2"}));
-        add("select_tel", data("select_tel", {"comNum"}));
-        add("update_tel", data("update_tel", {"m_comNum", "m_hp", "m_hp_ceo", "m_tel", "add_tel",
-                                              "add_tel_1", "add_tel_2"}));
-        add("select_kakao", data("select_kakao", {"user_id", "s_kind", "s_type"}));
-        add("delete_kakao", data("delete_kakao", {"l_no"}));
-        add("kakao_preView", data("kakao_preView", {"seq"}));
-        add("check_kakao_list", data("check_kakao_list", {"user_id", "s_kind", "s_type"}));
-        add("dup_kakao_list", data("dup_kakao_list", {"user_id", "s_kind", "s_type"}));
+            http(data("insert_kakao", {"user_id", "s_kind", "s_type", "s_cnt", "s_limit",
+                                       "m_comNum", "m_com", "m_gubun", "m_hp", "price", "bank1",
+                                       "bank2", "bank3", "bank4", "bank5", "l_no", "up1", "up2"})));
+        add("select_tel", http(data("select_tel", {"comNum"})));
+        add("update_tel", http(data("update_tel", {"m_comNum", "m_hp", "m_hp_ceo", "m_tel",
+                                                   "add_tel", "add_tel_1", "add_tel_2"})));
+        add("select_kakao", http(data("select_kakao", {"user_id", "s_kind", "s_type"})));
+        add("delete_kakao", http(data("delete_kakao", {"l_no"})));
+        add("kakao_preView", http(data("kakao_preView", {"seq"})));
+        add("check_kakao_list", http(data("check_kakao_list", {"user_id", "s_kind", "s_type"})));
+        add("dup_kakao_list", http(data("dup_kakao_list", {"user_id", "s_kind", "s_type"})));
         add("kakao_send_list",
-            data("kakao_send_list", {"user_id", "s_kind", "s_type", "history", "template", "u_num",
-                                     "u_name", "mycompany", "period"}));
+            http(data("kakao_send_list", {"user_id", "s_kind", "s_type", "history", "template",
+                                          "u_num", "u_name", "mycompany", "period"})));
         // Notifications and reminders.
         Operation count = data("alrim_count", {"u_num"});
         count.channel = 2;
@@ -112,20 +120,14 @@ const std::vector<Entry> &entries() {
 } // namespace
 
 const std::vector<Operation> &catalogue() {
-    static const std::vector<Operation> ops = [] {
-        std::vector<Operation> out;
-        for (const Entry &e : entries())
-            out.push_back(e.op);
-        return out;
-    }();
-    return ops;
+    return entries();
 }
 
 const Operation &operation(const QString &name) {
     static const QHash<QString, const Operation *> byName = [] {
         QHash<QString, const Operation *> h;
-        for (const Entry &e : entries())
-            h.insert(e.name, &e.op);
+        for (const Operation &o : entries())
+            h.insert(o.name, &o);
         return h;
     }();
     const Operation *o = byName.value(name);

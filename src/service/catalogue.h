@@ -9,9 +9,11 @@
 namespace tdx {
 
 // One operation of the office web service: its "pKind", where it goes, on which channel and
-// scheme by default, and its own fields in the order they are sent ("off_id", "telNo" and
-// "cercode" follow them on every request).
+// scheme, and its own fields in the order they are sent ("off_id", "telNo" and "cercode" follow
+// them on every request). The tax-notice and AlimTalk windows send theirs over plain HTTP, the
+// rest of the program over HTTPS.
 struct Operation {
+    QString name; // the catalogue's name: the kind, or a variant name (see operation())
     QString kind;
     QString path;
     int channel = 1;
@@ -27,9 +29,10 @@ inline const QString LoginPath = QStringLiteral("/Tandrivox/login_ok.php");
 
 // The whole catalogue, written down once. Features build their requests from it.
 const std::vector<Operation> &catalogue();
-// The operation with that kind (and, for the three forms of "customer", that variant name:
-// "customer", "customer_total", "customer_search"). Aborts on an unknown name: a typo is a
-// programming error, not a run-time condition.
+// The operation with that kind, or one of its variant names: "customer", "customer_total",
+// "customer_search" for the three forms of "customer"; "select_customer_notice" for the
+// tax-notice list's "select_customer", which goes over plain HTTP. Aborts on an unknown name: a
+// typo is a programming error, not a run-time condition.
 const Operation &operation(const QString &name);
 
 } // namespace tdx

@@ -18,12 +18,41 @@ HttpReply HttpClient::post(const QUrl &url, const QByteArray &body, int timeoutM
     return send("POST", url, &body, timeoutMs, headers);
 }
 
+namespace {
+
+HttpReply::Failure failureOf(QNetworkReply::NetworkError e) {
+    using E = QNetworkReply::NetworkError;
+    using F = HttpReply::Failure;
+    switch (e) {
+    case E::NoError:
+        return F::None;
+    case E::TimeoutError:
+    case E::OperationCanceledError: // what the transfer time-out gives
+        return F::Timeout;
+    case E::SslHandshakeFailedError:
+        return F::Tls;
+    case E::InsecureRedirectError:
+    case E::TooManyRedirectsError:
+        return F::Redirect;
+    default:
+        break;
+    }
+    // Qt numbers them by group: 2xx the content (404 and the like), 4xx the server (500 and
+    // the like) answer with a status; the connection (1–99), the proxy (1xx) and the protocol
+    // (3xx) mean no usable answer came at all.
+    const int code = int(e);
+    return (code >= 200 && code < 300) || (code >= 400 && code < 500) ? F::Status : F::Connection;
+}
+
+} // namespace
+
 HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteArray *body,
                            int timeoutMs, const Headers &headers) const {
     HttpReply result;
     if (!url.isValid() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         result.error = QStringLiteral("invalid address: ") + url.toString();
+        result.failure = HttpReply::Failure::Address;
         return result;
     }
 
@@ -44,29 +73,43 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
 
     QNetworkReply *reply = body ? manager.sendCustomRequest(request, verb, *body)
                                 : manager.sendCustomRequest(request, verb);
-    bool tooLarge = false;
+    bool tooLarge = false, late = false;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
         if (received > m_maxBody && !tooLarge) {
             tooLarge = true;
             reply->abort();
         }
     });
+    // The transfer time-out restarts with every byte; this one does not.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        late = true;
+        reply->abort();
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        deadline.start(timeoutMs);
         loop.exec();
+    }
+    deadline.stop();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (tooLarge) {
         result.error = QStringLiteral("answer larger than %1 bytes").arg(m_maxBody);
+        result.failure = HttpReply::Failure::TooLarge;
+    } else if (late) {
+        result.error = QStringLiteral("no whole answer within %1 ms").arg(timeoutMs);
+        result.failure = HttpReply::Failure::Timeout;
     } else {
         if (reply->isOpen())
             result.body = reply->readAll();
-        if (reply->error() == QNetworkReply::NoError) {
+        result.failure = failureOf(reply->error());
+        if (result.failure == HttpReply::Failure::None)
             result.ok = true;
-        } else {
+        else
             result.error = reply->errorString();
-        }
     }
     delete reply;
     return result;

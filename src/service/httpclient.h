@@ -11,16 +11,30 @@
 namespace tdx {
 
 struct HttpReply {
+    // What kind of failure, for a caller that tells the user once that the service cannot be
+    // reached (the detail stays in `error`, for the log and the report).
+    enum class Failure {
+        None,
+        Address,    // no http(s) address
+        Connection, // refused, host unknown, connection dropped
+        Timeout,    // no answer within the request's time
+        Tls,        // the handshake failed: certificate not trusted, wrong host, …
+        Redirect,   // a redirect to another origin, refused
+        TooLarge,   // the answer outgrew the body cap
+        Status,     // the server answered with an HTTP error status
+    };
     bool ok = false; // transport and HTTP status both fine
     int status = 0;  // HTTP status when one arrived
     QByteArray body; // the received body (also for an HTTP error status)
     QString error;   // why it failed
+    Failure failure = Failure::None;
 };
 
 // One blocking request on the calling thread. A fresh network manager per request, a local
 // event loop that keeps timers and window events running meanwhile, the hosts' CA certificates
 // trusted in addition to the system's, TLS errors never ignored and redirects only within the
-// same origin.
+// same origin. The time-out bounds the whole request, not only the silence between two bytes:
+// a server that trickles its answer cannot hold the caller for longer.
 class HttpClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;

@@ -1,6 +1,9 @@
 #include "service/responsetable.h"
 
+#include "service/request.h"
+
 #include <QLocale>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <rapidjson/error/en.h>
@@ -28,6 +31,17 @@ void ResponseTable::setColumns(const QStringList &columns) {
     m_columns = columns;
     m_cells.resize(qsizetype(std::max(m_rows, 1)) * columns.size());
     m_rows = std::max(m_rows, 1);
+}
+
+void ResponseTable::truncateRows(int rows) {
+    if (rows <= 0) {
+        clear();
+        return;
+    }
+    if (rows >= m_rows)
+        return;
+    m_rows = rows;
+    m_cells.resize(qsizetype(rows) * m_columns.size());
 }
 
 void ResponseTable::growRows(int rows) {
@@ -75,6 +89,17 @@ bool isBlank(char16_t c) {
 
 } // namespace
 
+std::optional<QString> answerCell(QByteArrayView raw) {
+    std::optional<QString> text = decode_value(QString::fromUtf8(raw));
+    if (!text)
+        return text;
+    text->replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
+    *text = text->trimmed();
+    text->replace(QLatin1Char('['), QChar(0xFF3B));
+    text->replace(QLatin1Char(']'), QChar(0xFF3D));
+    return text;
+}
+
 // Writes decoded cells straight into the table's text, which keeps its storage from one answer
 // to the next and is sized for the whole answer at once (the encoded answer is an upper bound of
 // its decoded text).
@@ -107,8 +132,9 @@ struct TableWriter {
     }
 
     // decode_value (form decoding, UTF-8, quote markers), "<br>" → CRLF, trim, brackets →
-    // full-width: in one pass, with a slow path only for the rare cell that needs replacing.
-    // False for a malformed escape.
+    // full-width: in one pass for the usual cell; a cell with anything unusual (a marker to
+    // replace, blanks at an end, bytes that are no valid UTF-8) is redone by answerCell, which
+    // says what the result must be. False for a malformed escape.
     bool putEncoded(int row, int column, const char *s, qsizetype n) {
         const auto *p = reinterpret_cast<const unsigned char *>(s);
         while (n > 0 && isBlank(p[0])) {
@@ -120,9 +146,9 @@ struct TableWriter {
         char16_t *const start = base + used;
         char16_t *out = start;
         bool special = false;
-        char32_t cp = 0;
+        char32_t cp = 0, least = 0;
         int pending = 0; // continuation bytes still expected
-        for (qsizetype i = 0; i < n;) {
+        for (qsizetype i = 0; i < n && !special;) {
             unsigned b = p[i];
             if (b == '%') {
                 if (i + 1 < n && p[i + 1] == '%') {
@@ -142,20 +168,22 @@ struct TableWriter {
                 ++i;
             }
             if (b < 0x80) {
-                if (pending) { // a sequence cut short
-                    *out++ = 0xFFFD;
-                    pending = 0;
+                if (pending) {
+                    special = true; // a sequence cut short
+                    break;
                 }
-                special |= b == '&' || b == '<' || b == '[' || b == ']';
+                special = b == '&' || b == '<' || b == '[' || b == ']';
                 *out++ = char16_t(b);
             } else if ((b & 0xC0) == 0x80) {
                 if (!pending) {
-                    *out++ = 0xFFFD;
-                    continue;
+                    special = true;
+                    break;
                 }
                 cp = cp << 6 | (b & 0x3F);
                 if (--pending == 0) {
-                    if (cp >= 0x10000) {
+                    if (cp < least || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) {
+                        special = true; // overlong, a surrogate, or beyond Unicode
+                    } else if (cp >= 0x10000) {
                         cp -= 0x10000;
                         *out++ = char16_t(0xD800 + (cp >> 10));
                         *out++ = char16_t(0xDC00 + (cp & 0x3FF));
@@ -163,40 +191,36 @@ struct TableWriter {
                         *out++ = char16_t(cp);
                     }
                 }
+            } else if (pending || b < 0xC2 || b > 0xF4) {
+                special = true;
+            } else if (b >= 0xF0) {
+                cp = b & 0x07;
+                pending = 3;
+                least = 0x10000;
+            } else if (b >= 0xE0) {
+                cp = b & 0x0F;
+                pending = 2;
+                least = 0x800;
             } else {
-                if (pending)
-                    *out++ = 0xFFFD;
-                if (b >= 0xF0) {
-                    cp = b & 0x07;
-                    pending = 3;
-                } else if (b >= 0xE0) {
-                    cp = b & 0x0F;
-                    pending = 2;
-                } else {
-                    cp = b & 0x1F;
-                    pending = 1;
-                }
+                cp = b & 0x1F;
+                pending = 1;
+                least = 0x80;
             }
         }
-        if (pending)
-            *out++ = 0xFFFD;
-        // Blanks that decoding brought to either end are trimmed too.
-        special |= out > start && (isBlank(start[0]) || isBlank(out[-1]));
-        ResponseTable::Cell &target = cell(row, column);
-        target.offset = quint32(used);
-        target.length = quint32(out - start);
-        used += target.length;
-        if (special) {
-            QString text = QStringView(start, out).toString();
-            text.replace(QStringLiteral("&singile"), QStringLiteral("'"));
-            text.replace(QStringLiteral("&double"), QStringLiteral("\""));
-            text.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
-            text = text.trimmed();
-            text.replace(QLatin1Char('['), QChar(0xFF3B));
-            text.replace(QLatin1Char(']'), QChar(0xFF3D));
-            used = target.offset;
-            put(row, column, text);
+        special |=
+            pending != 0 || (out > start && (QChar::isSpace(start[0]) || QChar::isSpace(out[-1])));
+        if (!special) {
+            ResponseTable::Cell &target = cell(row, column);
+            target.offset = quint32(used);
+            target.length = quint32(out - start);
+            used += target.length;
+            return true;
         }
+        const std::optional<QString> text =
+            answerCell(QByteArrayView(reinterpret_cast<const char *>(p), n));
+        if (!text)
+            return false;
+        put(row, column, *text);
         return true;
     }
 };
@@ -255,9 +279,18 @@ public:
 
     int rows() const { return m_rowsSeen; }
     bool sawReturnArray() const { return m_inReturn || m_returnDone; }
+    bool rootIsObject() const { return m_rootIsObject; }
 
 private:
+    // An answer is an object holding an array of objects of texts: anything much deeper is no
+    // answer, and stopping here keeps a hostile nesting from costing memory.
+    static constexpr int kMaxDepth = 32;
+
     bool open(bool object) {
+        if (m_depth == 0)
+            m_rootIsObject = object;
+        if (m_depth >= kMaxDepth)
+            return false;
         if (m_depth == 1 && m_returnNext && !object) {
             m_inReturn = true;
         } else if (m_depth == 2 && m_inReturn) {
@@ -303,6 +336,8 @@ private:
         m_result.error = why;
     }
     template <typename F> bool scalar(F &&write) {
+        if (m_depth == 0) // a bare string, number or literal as the whole answer
+            return true;
         if (m_depth == 2 && m_inReturn) { // an element that is no object
             elementStarts();
             failRow(QStringLiteral("row %1 is not an object").arg(m_rowsSeen - 1));
@@ -334,6 +369,7 @@ private:
     bool m_returnNext = false;
     bool m_inReturn = false;
     bool m_returnDone = false;
+    bool m_rootIsObject = false;
     bool m_filling = true;
     int m_rowsSeen = 0;
     int m_row = 0;
@@ -342,10 +378,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// "Shorter than 15 characters" counts characters, not the bytes of their UTF-8 form.
+bool shorterThan15(const QByteArray &utf8) {
+    if (utf8.size() >= 15 * 4)
+        return false;
+    const auto chars = std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    return chars < 15;
+}
+
+} // namespace
+
 FlattenResult flatten(QByteArray answer, ResponseTable &table) {
     FlattenResult result;
     table.clear();
-    if (answer.size() < 15 || answer.trimmed().isEmpty())
+    if (shorterThan15(answer) || answer.trimmed().isEmpty())
         return result;
 
     QStringList columns;
@@ -355,15 +405,20 @@ FlattenResult flatten(QByteArray answer, ResponseTable &table) {
         TableWriter writer(table, answer.size());
         FlattenHandler handler(table, writer, columns, result);
         rapidjson::Reader reader;
-        // Parsed in place (the answer is ours: taken by value).
+        // Parsed in place (the answer is ours: taken by value) and without recursion, so no
+        // nesting can exhaust the stack.
         rapidjson::InsituStringStream in(answer.data());
-        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(in, handler);
-        if (reader.HasParseError()) {
+        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag |
+                     rapidjson::kParseIterativeFlag>(in, handler);
+        if (reader.HasParseError() || !handler.rootIsObject()) {
+            // A JSON array or string is no answer either.
+            const bool parsed = !reader.HasParseError();
             table.clear();
             result = {};
             result.outcome = FlattenResult::Outcome::NotJson;
             result.error =
-                QString::fromUtf8(rapidjson::GetParseError_En(reader.GetParseErrorCode()));
+                parsed ? QStringLiteral("not a JSON object")
+                       : QString::fromUtf8(rapidjson::GetParseError_En(reader.GetParseErrorCode()));
             return result;
         }
         if (result.outcome == FlattenResult::Outcome::NullReturn) {
@@ -371,8 +426,11 @@ FlattenResult flatten(QByteArray answer, ResponseTable &table) {
         } else if (!handler.sawReturnArray()) {
             shape = FlattenResult::Outcome::BadShape;
             result.error = QStringLiteral("no \"return\" array");
+        } else if (result.failedRow >= 0) {
+            // Only the rows read whole count: an unreadable row and those after it are no
+            // answer, whose empty values a caller would take for one.
+            table.truncateRows(result.failedRow);
         } else {
-            // The row count is the array's length, also when filling stopped early.
             table.growRows(handler.rows());
         }
     }

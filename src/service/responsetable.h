@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 
 namespace tdx {
 
@@ -38,6 +39,8 @@ public:
     // Filling in order: the columns once, then rows as they come (new cells empty).
     void setColumns(const QStringList &columns);
     void growRows(int rows);
+    // Keeps the first `rows` rows (none: the table is empty).
+    void truncateRows(int rows);
 
 private:
     friend struct TableWriter;
@@ -70,5 +73,9 @@ struct FlattenResult {
 
 // Flattens an answer into the table (the algorithm of set_jsonData_1).
 FlattenResult flatten(QByteArray answer, ResponseTable &table);
+
+// One text value of an answer as the table holds it: decode_value, "<br>" → CRLF, trimmed,
+// brackets full-width. nullopt when it cannot be decoded (a malformed escape).
+std::optional<QString> answerCell(QByteArrayView raw);
 
 } // namespace tdx

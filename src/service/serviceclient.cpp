@@ -28,16 +28,11 @@ QString ServiceClient::make_param() {
     }
 }
 
-QUrl ServiceClient::address(const Operation &op, Hosts::Scheme scheme) const {
-    return m_hosts.service(scheme, op.path);
+QUrl ServiceClient::address(const Operation &op) const {
+    return m_hosts.service(op.scheme, op.path);
 }
 
-const ResponseTable &ServiceClient::send(const Operation &op, const Fields &fields) {
-    return send(op, fields, op.scheme);
-}
-
-const ResponseTable &ServiceClient::send(const Operation &op, const Fields &fields,
-                                         Hosts::Scheme scheme) {
+ResponseTable ServiceClient::send(const Operation &op, const Fields &fields) {
 #ifndef QT_NO_DEBUG
     // Fields follow the catalogue's order; only optional ones may be left out.
     qsizetype at = 0;
@@ -59,22 +54,23 @@ const ResponseTable &ServiceClient::send(const Operation &op, const Fields &fiel
     for (const auto &f : fields)
         m_lists.addValue(f.second);
     const QString json = make_param();
+    // Copied as soon as this request has filled it: nothing else runs in between.
     if (op.channel == 2) {
-        get_data2(address(op, scheme), json);
+        get_data2(address(op), json);
         return m_table2;
     }
-    get_data1(address(op, scheme), json);
+    get_data1(address(op), json);
     return m_table1;
 }
 
 void ServiceClient::get_data1(const QUrl &address, const QString &json) {
-    sendOn({kPrimaryTimeoutMs, &m_table1, &m_buffer1, QStringLiteral("get_data1"),
+    sendOn({m_timeouts.primary, &m_table1, &m_buffer1, QStringLiteral("get_data1"),
             QStringLiteral("get_data2"), true},
            address, json);
 }
 
 void ServiceClient::get_data2(const QUrl &address, const QString &json) {
-    sendOn({kSecondaryTimeoutMs, &m_table2, &m_buffer2, QStringLiteral("get_data2_1"),
+    sendOn({m_timeouts.secondary, &m_table2, &m_buffer2, QStringLiteral("get_data2_1"),
             QStringLiteral("get_data2_2"), false},
            address, json);
 }
@@ -100,6 +96,7 @@ void ServiceClient::sendOn(const Channel &ch, const QUrl &address, const QString
                QStringLiteral("except=|") + reply.error + QLatin1Char('|'));
         *ch.buffer = QStringLiteral("timeout");
     }
+    noteReachable(reply.ok, reply.failure);
 
     const QString masked = maskSecrets(json);
     if (!m_log.append(DailyLog::Kind::Log, m_log.stamp() + QStringLiteral(" paramdata: ") + masked +
@@ -124,6 +121,14 @@ void ServiceClient::sendOn(const Channel &ch, const QUrl &address, const QString
         report(QStringLiteral("cfunction"), QStringLiteral("set_jsonData_1"),
                QStringLiteral("except=|") + r.error + QLatin1Char('|'));
     }
+}
+
+void ServiceClient::noteReachable(bool reachable, HttpReply::Failure why) {
+    if (reachable == m_reachable)
+        return;
+    m_reachable = reachable;
+    if (m_observer)
+        m_observer(reachable, why);
 }
 
 QByteArray ServiceClient::reportEncode(const QString &text) {
@@ -169,7 +174,9 @@ void ServiceClient::report(const QString &form, const QString &label, const QStr
                     .toString() +
                 QLatin1Char('?') + reportQuery(form, label, state),
             QUrl::TolerantMode);
-        HttpClient(m_hosts).get(url, kReportTimeoutMs);
+        // Its outcome says nothing of reachability: it goes over plain HTTP and may pass where
+        // the request it reports did not.
+        HttpClient(m_hosts).get(url, m_timeouts.report);
     } catch (...) {
         // The report never fails its caller.
     }

@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "service/catalogue.h"
 #include "service/dailylog.h"
+#include "service/httpclient.h"
 #include "service/request.h"
 #include "service/responsetable.h"
 
@@ -26,6 +27,15 @@ public:
     static constexpr int kPrimaryTimeoutMs = 7000;
     static constexpr int kSecondaryTimeoutMs = 8000;
     static constexpr int kReportTimeoutMs = 5000;
+    // How long a whole request may take, per channel and for the web report.
+    struct Timeouts {
+        int primary = kPrimaryTimeoutMs;
+        int secondary = kSecondaryTimeoutMs;
+        int report = kReportTimeoutMs;
+    };
+    // Told once per change whether the service can be reached, with the kind of the failure
+    // that made it unreachable (None when it is reachable again).
+    using ReachabilityObserver = std::function<void(bool reachable, HttpReply::Failure why)>;
 
     ServiceClient(QString appDir, Hosts hosts, const Clock &clock, Prompter &prompter,
                   std::function<Identity()> identity);
@@ -46,10 +56,19 @@ public:
     QString lastRequest() const { return m_lastRequest; }
 
     // Builds the lists for an operation (its fields in the order given, which must follow the
-    // catalogue) and sends it on its channel. Returns that channel's table.
-    const ResponseTable &send(const Operation &op, const Fields &fields = {});
-    const ResponseTable &send(const Operation &op, const Fields &fields, Hosts::Scheme scheme);
-    QUrl address(const Operation &op, Hosts::Scheme scheme) const;
+    // catalogue) and sends it on its channel over the operation's scheme. Returns the answer's
+    // table to this caller: a request that runs while this one waits (a timer inside the wait)
+    // cannot change it. The copy shares the table's data, so it costs nothing.
+    ResponseTable send(const Operation &op, const Fields &fields = {});
+    QUrl address(const Operation &op) const;
+
+    // ---- reachability: every request on either channel tells whether the service answered.
+    void setReachabilityObserver(ReachabilityObserver observer) {
+        m_observer = std::move(observer);
+    }
+    bool reachable() const { return m_reachable; }
+    void setTimeouts(const Timeouts &timeouts) { m_timeouts = timeouts; }
+    const Timeouts &timeouts() const { return m_timeouts; }
 
     // ---- diagnostics
     // Writes a report line and, when the state contains "except", tells the service.
@@ -93,6 +112,7 @@ private:
         bool reportsFlatten;
     };
     void sendOn(const Channel &channel, const QUrl &address, const QString &json);
+    void noteReachable(bool reachable, HttpReply::Failure why);
 
     QString m_appDir;
     Hosts m_hosts;
@@ -104,6 +124,9 @@ private:
     ResponseTable m_table1, m_table2;
     QString m_buffer1, m_buffer2;
     QString m_lastRequest;
+    Timeouts m_timeouts;
+    ReachabilityObserver m_observer;
+    bool m_reachable = true;
 };
 
 } // namespace tdx

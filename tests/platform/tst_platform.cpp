@@ -1,4 +1,5 @@
 #include "platform/apppaths.h"
+#include "platform/desktop.h"
 #include "platform/hosts.h"
 #include "platform/launcher.h"
 
@@ -22,11 +23,65 @@ private Q_SLOTS:
                                        << "/app/img/skb.gif";
         QTest::newRow("file in root") << "hd.code"
                                       << "/app/hd.code";
+        QTest::newRow("dot dot inside") << "txt/./ver/../param.txt"
+                                        << "/app/txt/param.txt";
+        QTest::newRow("absolute stays inside") << "/etc/passwd"
+                                               << "/app/etc/passwd";
+        QTest::newRow("unc stays inside") << "\\\\server\\share\\x"
+                                          << "/app/server/share/x";
+        // Names that climb out of the directory have no file.
+        QTest::newRow("parent") << "../x"
+                                << "";
+        QTest::newRow("deeper parent") << "a/../../x"
+                                       << "";
+        QTest::newRow("parent after root") << "/../x"
+                                           << "";
+        QTest::newRow("backslash parent") << "..\\..\\tandrivox.ini"
+                                          << "";
+        QTest::newRow("only dot dot") << ".."
+                                      << "";
+        QTest::newRow("drive") << "C:\\Windows\\win.ini"
+                               << "";
     }
     void relativeFilesJoinTheAppDir() {
         QFETCH(QString, relative);
         QFETCH(QString, expected);
         QCOMPARE(AppPaths::file(QStringLiteral("/app"), relative), expected);
+    }
+
+    // The start entry's Exec= takes the path as one quoted argument; a path cannot add lines.
+    void autostartEntryQuotesThePath_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::newRow("plain") << "/opt/tandrivox/tandrivox"
+                               << QByteArray("Exec=\"/opt/tandrivox/tandrivox\"\n");
+        QTest::newRow("blank and hangul")
+            << "/home/김 대리/tandrivox" << QByteArray("Exec=\"/home/김 대리/tandrivox\"\n");
+        QTest::newRow("reserved") << "/o/a\"b`c$d%e\\f"
+                                  << QByteArray("Exec=\"/o/a\\\\\"b\\\\`c\\\\$d%%e\\\\\\\\f\"\n");
+    }
+    void autostartEntryQuotesThePath() {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, exec);
+        QTemporaryDir dir;
+        SystemDesktop desktop(dir.path());
+        desktop.setAutostart(true, program);
+        QFile f(desktop.entryFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray entry = f.readAll();
+        QVERIFY2(entry.contains("\n" + exec), entry.constData());
+        QCOMPARE(entry.count('\n'), 5);
+        desktop.setAutostart(false, program);
+        QVERIFY(!desktop.autostart());
+    }
+    void autostartRefusesControlCharacters() {
+        QTemporaryDir dir;
+        SystemDesktop desktop(dir.path());
+        for (const char *program : {"/tmp/a\nHidden=true", "/tmp/a\rX", "/tmp/\x01x", "/t\x7f"}) {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                     desktop.setAutostart(true, QString::fromLatin1(program)));
+            QVERIFY(!desktop.autostart());
+        }
     }
 
     void settingsFileIsNamedAfterTheExecutable() {

@@ -53,9 +53,22 @@ private Q_SLOTS:
         who.officeId = client.table1().value(0, 1);
         QCOMPARE(who.officeId, QStringLiteral("hangyeol01"));
 
-        QSet<QString> kinds;
+        const QSet<QString> plainHttp = {QStringLiteral("select_customer_notice"),
+                                         QStringLiteral("select_kakao_list"),
+                                         QStringLiteral("insert_kakao"),
+                                         QStringLiteral("select_tel"),
+                                         QStringLiteral("update_tel"),
+                                         QStringLiteral("select_kakao"),
+                                         QStringLiteral("delete_kakao"),
+                                         QStringLiteral("kakao_preView"),
+                                         QStringLiteral("check_kakao_list"),
+                                         QStringLiteral("dup_kakao_list"),
+                                         QStringLiteral("kakao_send_list")};
+        QSet<QString> names;
         for (const Operation &op : catalogue()) {
-            kinds.insert(op.kind);
+            QVERIFY2(!names.contains(op.name), qPrintable(op.name));
+            names.insert(op.name);
+            QCOMPARE(&operation(op.name), &op);
             Fields fields;
             for (const QString &f : op.fields)
                 fields.append({f, sample(f)});
@@ -65,7 +78,10 @@ private Q_SLOTS:
             QVERIFY2(!sent.isEmpty(), qPrintable(op.kind));
             const auto &entry = sent.first();
             QCOMPARE(entry.path, op.path);
-            QCOMPARE(entry.scheme, QStringLiteral("https"));
+            // What the tax-notice list and the AlimTalk window send goes over plain HTTP, all
+            // else over HTTPS.
+            QCOMPARE(entry.scheme, plainHttp.contains(op.name) ? QStringLiteral("http")
+                                                               : QStringLiteral("https"));
             QCOMPARE(entry.pKind, op.kind);
             QStringList expected = {QStringLiteral("pKind")};
             expected << op.fields << QStringLiteral("off_id") << QStringLiteral("telNo")
@@ -79,8 +95,8 @@ private Q_SLOTS:
             // Nothing went wrong on the way.
             QVERIFY2(sent.size() == 1, qPrintable(op.kind + QStringLiteral(" was reported")));
         }
-        QCOMPARE(kinds.size(), 40); // the three forms of "customer" share one kind
-        QCOMPARE(catalogue().size(), std::size_t(42));
+        // Every plain-HTTP operation named above exists (a typo here would pass silently).
+        QVERIFY(names.contains(plainHttp));
         QVERIFY(prompter.prompts().isEmpty());
         // "update_skb_id" carries "off_id" twice with the same value.
         const auto skb = sim.journal().withKind(QStringLiteral("update_skb_id")).first();

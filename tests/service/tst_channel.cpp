@@ -1,5 +1,6 @@
 #include "service/codec.h"
 #include "service/serviceclient.h"
+#include "slowserver.h"
 #include "support/fakeclock.h"
 #include "support/fakeprompter.h"
 #include "support/officesimfixture.h"
@@ -130,8 +131,9 @@ private Q_SLOTS:
                                              QStringLiteral("데이터 전송오류 다시 시도하세요."),
                                              QStringLiteral("오류"), Prompter::Icon::Error)});
 
+        // The unreadable row and those after it are no answer rows.
         rig.client.get_data1(rig.url(QStringLiteral("/t/bigrows")), QStringLiteral("{}"));
-        QCOMPARE(rig.client.table1().rowCount(), 3);
+        QCOMPARE(rig.client.table1().rowCount(), 1);
         QCOMPARE(rig.client.table1().value(0, 0), QStringLiteral("1"));
         QCOMPARE(rig.exceptions(QStringLiteral("set_jsonData_1")), 1);
         // The secondary channel's flattening reports nothing.
@@ -163,16 +165,26 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), QStringLiteral("mainFrm"));
         QVERIFY(q.value(1).toString().startsWith(QStringLiteral("except=|")));
 
-        // A service that accepts and never answers: the request gives up after its time-out.
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        QElapsedTimer t;
-        t.start();
-        client.get_data1(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(silent.serverPort())),
-                         QStringLiteral("{}"));
-        QVERIFY(t.elapsed() >= ServiceClient::kPrimaryTimeoutMs - 500);
-        QVERIFY(t.elapsed() < ServiceClient::kPrimaryTimeoutMs + 5000);
-        QCOMPARE(client.table1().rowCount(), 0);
+        // A service that accepts and never answers, or trickles its answer a byte at a time:
+        // the request gives up after the channel's time-out, counted over the whole request.
+        client.setTimeouts({600, 900, 5000});
+        SlowServer silent, trickle;
+        silent.delayMs = 60000;
+        trickle.trickleMs = 100;
+        for (const auto &[server, channel, timeout] :
+             {std::tuple{&silent, 1, 600}, {&trickle, 1, 600}, {&trickle, 2, 900}}) {
+            QElapsedTimer t;
+            t.start();
+            if (channel == 1)
+                client.get_data1(server->url(), QStringLiteral("{}"));
+            else
+                client.get_data2(server->url(), QStringLiteral("{}"));
+            QVERIFY2(t.elapsed() >= timeout - 100 && t.elapsed() < timeout + 1500,
+                     qPrintable(QString::number(t.elapsed())));
+            QCOMPARE((channel == 1 ? client.table1() : client.table2()).rowCount(), 0);
+        }
+        QCOMPARE(rig.exceptions(QStringLiteral("get_data1")), 3);
+        QCOMPARE(rig.exceptions(QStringLiteral("get_data2_1")), 1);
 
         // An answer of 50 MB is refused without filling memory or the table.
         rig.sim.server().route(QStringLiteral("/t/huge"), [](const officesim::Request &) {
@@ -230,7 +242,6 @@ private Q_SLOTS:
                  q.constData());
         QVERIFY(q.endsWith("&fcname=get_name"));
         QVERIFY(!q.contains("demo1234"));
-        QVERIFY(q.contains("%7C%7C%7C") || !rig.client.lastRequest().contains(QLatin1Char('&')));
         // The service sees a shortened state and a stray field "b".
         QSqlQuery s = rig.sim.server().store().exec(QStringLiteral("SELECT state FROM exceptions"));
         QVERIFY(s.next());
@@ -252,6 +263,97 @@ private Q_SLOTS:
         fresh.client.fail(QStringLiteral("mainFrm"), QStringLiteral("FormCreate"),
                           QStringLiteral("x"));
         QVERIFY(fresh.sim.journal().last()->rawQuery.contains("&param=&fcname=FormCreate"));
+    }
+
+    // The last request travels as "param" with each "&" as "|||", so that it cannot split the
+    // report's query.
+    void ampersandsOfTheLastRequestCannotSplitTheReport() {
+        Rig rig;
+        rig.client.get_data1(rig.url(QStringLiteral("/Tandrivox/version.txt"), Hosts::Scheme::Http),
+                             QStringLiteral("{\"a\":\"x&y=z\"}"));
+        rig.client.fail(QStringLiteral("mainFrm"), QStringLiteral("get_name"), QStringLiteral("e"));
+        const QByteArray q = rig.sim.journal().last()->rawQuery;
+        QVERIFY2(q.contains("&param=http://127.0.0.1:") &&
+                     q.contains("/Tandrivox/get_data.php?param=%7B%22a%22:%22x%7C%7C%7Cy=z%22%7D"
+                                "&fcname=get_name"),
+                 q.constData());
+        QSqlQuery s =
+            rig.sim.server().store().exec(QStringLiteral("SELECT param, fcname FROM exceptions"));
+        QVERIFY(s.next());
+        QVERIFY(s.value(0).toString().endsWith(QStringLiteral("?param={\"a\":\"x|||y=z\"}")));
+        QCOMPARE(s.value(1).toString(), QStringLiteral("get_name"));
+    }
+
+    // The owner learns once per change that the service cannot be reached, and why, and once
+    // that it can again; reports (plain HTTP, often reachable when HTTPS is not) do not count.
+    void reachabilityIsToldOncePerChange() {
+        Rig rig;
+        QList<QPair<bool, HttpReply::Failure>> told;
+        rig.client.setReachabilityObserver([&](bool up, HttpReply::Failure why) {
+            told.append({up, why});
+        });
+        rig.client.setTimeouts({500, 500, 5000});
+        const QUrl refused(QStringLiteral("https://127.0.0.1:1/Tandrivox/get_data.php"));
+        SlowServer silent;
+        silent.delayMs = 60000;
+        using F = HttpReply::Failure;
+
+        rig.client.get_data1(refused, QStringLiteral("{}"));
+        rig.client.get_data2(refused, QStringLiteral("{}"));
+        rig.client.get_data1(silent.url(), QStringLiteral("{}"));
+        QCOMPARE(told, (QList<QPair<bool, F>>{{false, F::Connection}}));
+        QVERIFY(!rig.client.reachable());
+        QVERIFY(rig.exceptions(QStringLiteral("get_data1")) == 2); // reports still went out
+
+        QVERIFY(rig.login());
+        rig.client.send(operation(QStringLiteral("myname")));
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.last(), (QPair<bool, F>{true, F::None}));
+
+        rig.client.get_data2(silent.url(), QStringLiteral("{}"));
+        QCOMPARE(told.size(), 3);
+        QCOMPARE(told.last(), (QPair<bool, F>{false, F::Timeout}));
+        rig.client.send(operation(QStringLiteral("alrim_count")),
+                        {{QStringLiteral("u_num"), QStringLiteral("1")}});
+        QCOMPARE(told.size(), 4);
+        QVERIFY(rig.client.reachable());
+    }
+
+    // A request that runs while another waits (a timer inside the wait) gets its own answer and
+    // leaves the waiting caller's answer alone.
+    void aRequestInsideAWaitKeepsTheAnswersApart() {
+        Rig rig;
+        SlowServer service;
+        service.answer = [](const QByteArray &request) -> SlowServer::Answer {
+            if (request.contains("\"pKind\":\"myemp\""))
+                return {400, "{\"return\":[{\"u_name\":\"outer\",\"u_num\":\"1\"}]}"};
+            return {0, "{\"return\":[{\"u_name\":\"inner\",\"u_num\":\"2\"}]}"};
+        };
+        Hosts hosts = rig.sim.hosts();
+        hosts.serviceHttps = hosts.serviceHttp = service.url(QString());
+        ServiceClient client(rig.app.path(), hosts, rig.clock, rig.prompter,
+                             [&] { return rig.who; });
+        ResponseTable inner;
+        bool innerRan = false;
+        QTimer::singleShot(100, [&] {
+            inner = client.send(operation(QStringLiteral("myname")));
+            innerRan = true;
+        });
+        const ResponseTable outer = client.send(operation(QStringLiteral("myemp")));
+        QVERIFY(innerRan);
+        QCOMPARE(inner.value(0, QStringLiteral("u_name")), QStringLiteral("inner"));
+        QCOMPARE(outer.value(0, QStringLiteral("u_name")), QStringLiteral("outer"));
+        // The channel's table is the answer of the request that finished last.
+        QCOMPARE(client.table1().value(0, QStringLiteral("u_name")), QStringLiteral("outer"));
+
+        // A later request changes the channel's table, not the caller's copy.
+        client.send(operation(QStringLiteral("myname")));
+        QCOMPARE(client.table1().value(0, 0), QStringLiteral("inner"));
+        QCOMPARE(outer.value(0, 0), QStringLiteral("outer"));
+        QCOMPARE(outer.value(0, 1), QStringLiteral("1"));
+        // The copy shares the text instead of duplicating it.
+        const ResponseTable copy = client.table1();
+        QCOMPARE(copy.view(0, 0).utf16(), client.table1().view(0, 0).utf16());
     }
 
     void guardReportsWhatAHandlerThrows() {

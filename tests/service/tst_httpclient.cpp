@@ -1,10 +1,12 @@
 #include "service/httpclient.h"
+#include "slowserver.h"
 #include "support/officesimfixture.h"
 
 #include <QtTest>
 
 using namespace tdx;
 using tdx::test::OfficesimFixture;
+using tdx::test::SlowServer;
 
 class TestHttpClient : public QObject {
     Q_OBJECT
@@ -46,6 +48,7 @@ private Q_SLOTS:
             7000);
         QVERIFY(!reply.ok);
         QVERIFY(!reply.error.isEmpty());
+        QCOMPARE(reply.failure, HttpReply::Failure::Tls);
         QVERIFY(sim.journal().all().isEmpty());
     }
 
@@ -74,6 +77,7 @@ private Q_SLOTS:
             client.get(sim.hosts().service(Hosts::Scheme::Http, QStringLiteral("/nowhere")), 7000);
         QVERIFY(!missing.ok);
         QCOMPARE(missing.status, 404);
+        QCOMPARE(missing.failure, HttpReply::Failure::Status);
 
         Hosts closed = sim.hosts();
         closed.serviceHttp = QUrl(QStringLiteral("http://127.0.0.1:1"));
@@ -81,6 +85,55 @@ private Q_SLOTS:
             closed.service(Hosts::Scheme::Http, QStringLiteral("/Tandrivox/version.txt")), 7000);
         QVERIFY(!refused.ok);
         QCOMPARE(refused.status, 0);
+        QCOMPARE(refused.failure, HttpReply::Failure::Connection);
+    }
+
+    // A redirect is followed within its origin only; another scheme or port is another origin.
+    void redirectsStayInTheirOrigin() {
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        auto redirect = [](QByteArray to) {
+            return [to](const officesim::Request &) {
+                officesim::Response r = officesim::Response::text("moved", 302);
+                r.headers.append({"Location", to});
+                return r;
+            };
+        };
+        sim.server().route(QStringLiteral("/here"), redirect("/Tandrivox/version.txt"));
+        sim.server().route(QStringLiteral("/away"),
+                           redirect(sim.httpsBase().toUtf8() + "/Tandrivox/version.txt"));
+        HttpClient client(sim.hosts());
+        const HttpReply here =
+            client.get(sim.hosts().service(Hosts::Scheme::Http, QStringLiteral("/here")), 7000);
+        QVERIFY2(here.ok, qPrintable(here.error));
+        QCOMPARE(here.body, QByteArray("1.02.47"));
+
+        const HttpReply away =
+            client.get(sim.hosts().service(Hosts::Scheme::Http, QStringLiteral("/away")), 7000);
+        QVERIFY(!away.ok);
+        QCOMPARE(away.failure, HttpReply::Failure::Redirect);
+        QVERIFY(away.body.isEmpty());
+        QCOMPARE(sim.journal().withPath(QStringLiteral("/Tandrivox/version.txt")).size(), 1);
+    }
+
+    // The time-out bounds the whole request: a byte every 100 ms must not keep it open.
+    void aTricklingAnswerMeetsTheDeadline() {
+        SlowServer slow;
+        slow.trickleMs = 100;
+        QElapsedTimer t;
+        t.start();
+        const HttpReply reply = HttpClient(Hosts{}).get(slow.url(), 800);
+        const qint64 took = t.elapsed();
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.failure, HttpReply::Failure::Timeout);
+        QVERIFY2(took >= 700 && took < 2500, qPrintable(QString::number(took)));
+
+        // A silent server meets the same end.
+        SlowServer silent;
+        silent.delayMs = 60000;
+        t.restart();
+        QCOMPARE(HttpClient(Hosts{}).get(silent.url(), 500).failure, HttpReply::Failure::Timeout);
+        QVERIFY(t.elapsed() < 2000);
     }
 
     void oversizedAnswersAreCutOff() {
@@ -95,6 +148,7 @@ private Q_SLOTS:
             client.get(sim.hosts().service(Hosts::Scheme::Http, QStringLiteral("/big")), 7000);
         QVERIFY(!reply.ok);
         QVERIFY(reply.body.isEmpty());
+        QCOMPARE(reply.failure, HttpReply::Failure::TooLarge);
     }
 };
 

@@ -7,6 +7,8 @@
 
 using namespace tdx;
 
+Q_DECLARE_METATYPE(tdx::FlattenResult::Outcome)
+
 class TestRequest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -114,37 +116,63 @@ private Q_SLOTS:
     }
 
     void flattening_data() {
+        using O = FlattenResult::Outcome;
         QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<FlattenResult::Outcome>("outcome");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("firstRow");
-        QTest::newRow("timeout") << QByteArray("timeout") << 0 << QStringList() << QStringList();
-        QTest::newRow("blanks") << QByteArray(40, ' ') << 0 << QStringList() << QStringList();
+        const QStringList none;
+        QTest::newRow("timeout") << QByteArray("timeout") << O::Empty << 0 << none << none;
+        QTest::newRow("blanks") << QByteArray(40, ' ') << O::Empty << 0 << none << none;
+        // 14 characters are short even when their UTF-8 form is 42 bytes long; 15 are not.
+        QTest::newRow("14 hangul") << QStringLiteral("가나다라마바사아자차카타파하").toUtf8()
+                                   << O::Empty << 0 << none << none;
+        QTest::newRow("15 hangul") << QStringLiteral("가나다라마바사아자차카타파하거").toUtf8()
+                                   << O::NotJson << 0 << none << none;
+        QTest::newRow("json array")
+            << QByteArray("[{\"return\":[{\"a\":\"1\"}]}]") << O::NotJson << 0 << none << none;
+        QTest::newRow("json string") << QByteArray("\"{\\\"return\\\":[{\\\"a\\\":\\\"1\\\"}]}\"")
+                                     << O::NotJson << 0 << none << none;
+        QTest::newRow("json number")
+            << QByteArray("12345678901234567890") << O::NotJson << 0 << none << none;
+        QTest::newRow("object without return")
+            << QByteArray("{\"result\":\"complete\"}") << O::BadShape << 0 << none << none;
         QTest::newRow("return null")
-            << QByteArray("{\"return\":null}") << 0 << QStringList() << QStringList();
+            << QByteArray("{\"return\":null}") << O::NullReturn << 0 << none << none;
         QTest::newRow("empty array")
-            << QByteArray("{\"return\":[]}  ") << 0 << QStringList() << QStringList();
-        QTest::newRow("null row") << QByteArray("{\"return\":[{\"result\":\"null\"}]}") << 1
-                                  << QStringList{QStringLiteral("result")}
+            << QByteArray("{\"return\":[]}  ") << O::Rows << 0 << none << none;
+        QTest::newRow("null row") << QByteArray("{\"return\":[{\"result\":\"null\"}]}") << O::Rows
+                                  << 1 << QStringList{QStringLiteral("result")}
                                   << QStringList{QStringLiteral("null")};
         QTest::newRow("brackets and br")
             << QByteArray("{\"return\":[{\"a\":\"%5bx%5d\",\"b\":\"l1%3cbr%3el2\",\"c\":\"+it%"
                           "26singile+\"}]}")
-            << 1 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+            << O::Rows << 1
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
             << QStringList{QStringLiteral("［x］"), QStringLiteral("l1\r\nl2"),
                            QStringLiteral("it'")};
+        // Bytes that are no UTF-8 are not refused: they read as replacement characters, as
+        // many as Qt's own decoder gives for them (the slow path and the fast one agree).
         QTest::newRow("utf-8 edges")
             << QByteArray(
                    "{\"return\":[{\"emoji\":\"%f0%9f%98%80\",\"bad\":\"a%ffb\",\"cut\":\"x%ea%b0\","
-                   "\"pct\":\"100%%\"}]}")
-            << 1
-            << QStringList{QStringLiteral("emoji"), QStringLiteral("bad"), QStringLiteral("cut"),
-                           QStringLiteral("pct")}
-            << QStringList{QString::fromUtf8("\xf0\x9f\x98\x80"), QStringLiteral("a\uFFFDb"),
-                           QStringLiteral("x\uFFFD"), QStringLiteral("100%")};
+                   "\"pct\":\"100%%\",\"overlong\":\"%c0%afz\",\"surrogate\":\"%ed%a0%80\","
+                   "\"nbsp\":\"%c2%a0y%e3%80%80\"}]}")
+            << O::Rows << 1 << QStringList{QStringLiteral("emoji"),    QStringLiteral("bad"),
+                                           QStringLiteral("cut"),      QStringLiteral("pct"),
+                                           QStringLiteral("overlong"), QStringLiteral("surrogate"),
+                                           QStringLiteral("nbsp")}
+            << QStringList{QString::fromUtf8("\xf0\x9f\x98\x80"),
+                           QStringLiteral("a\uFFFDb"),
+                           QStringLiteral("x\uFFFD\uFFFD"),
+                           QStringLiteral("100%"),
+                           QStringLiteral("\uFFFD\uFFFDz"),
+                           QStringLiteral("\uFFFD\uFFFD\uFFFD"),
+                           QStringLiteral("y")};
         QTest::newRow("json values")
             << QByteArray("{\"return\":[{\"n\":12,\"d\":1.5,\"t\":true,\"f\":false,\"z\":null}]}")
-            << 1
+            << O::Rows << 1
             << QStringList{QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("t"),
                            QStringLiteral("f"), QStringLiteral("z")}
             << QStringList{QStringLiteral("12"), QStringLiteral("1.5"), QStringLiteral("true"),
@@ -152,16 +180,30 @@ private Q_SLOTS:
     }
     void flattening() {
         QFETCH(QByteArray, answer);
+        QFETCH(FlattenResult::Outcome, outcome);
         QFETCH(int, rows);
         QFETCH(QStringList, columns);
         QFETCH(QStringList, firstRow);
         ResponseTable t;
         t.reset({QStringLiteral("stale")}, 3);
-        flatten(answer, t);
+        QCOMPARE(flatten(answer, t).outcome, outcome);
         QCOMPARE(t.rowCount(), rows);
         QCOMPARE(t.columns(), columns);
         for (int c = 0; c < firstRow.size(); ++c)
             QCOMPARE(t.value(0, c), firstRow[c]);
+    }
+
+    // A hostile nesting must neither exhaust the stack nor pass for an answer.
+    void deepNestingIsMalformed() {
+        const QByteArray open(80000, '['), close(80000, ']');
+        for (const QByteArray &answer :
+             {QByteArray("{\"return\":") + open, QByteArray("{\"return\":[") + open + close + "]}",
+              QByteArray("{\"return\":[{\"a\":") + QByteArray(40, '[') + QByteArray(40, ']') +
+                  "}]}"}) {
+            ResponseTable t;
+            QCOMPARE(flatten(answer, t).outcome, FlattenResult::Outcome::NotJson);
+            QCOMPARE(t.rowCount(), 0);
+        }
     }
 
     void rowsArePlacedByPosition() {
@@ -182,24 +224,30 @@ private Q_SLOTS:
         QCOMPARE(t.value(9, 0), QString());
     }
 
-    void unreadableRowsStopTheFilling() {
+    // A row that cannot be read ends the answer: the rows before it stay, it and the rows after
+    // it are dropped, so no caller reads their empty values as an answer.
+    void unreadableRowsEndTheAnswer_data() {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("not an object") << QByteArray("\"oops\"");
+        QTest::newRow("array row") << QByteArray("[\"x\"]");
+        QTest::newRow("bad hex") << QByteArray("{\"a\":\"%zz\"}");
+        QTest::newRow("lone percent") << QByteArray("{\"a\":\"50%\"}");
+        QTest::newRow("half escape") << QByteArray("{\"a\":\"x%4\"}");
+        QTest::newRow("nested value") << QByteArray("{\"a\":{\"b\":\"1\"}}");
+    }
+    void unreadableRowsEndTheAnswer() {
+        QFETCH(QByteArray, bad);
         ResponseTable t;
-        auto r = flatten("{\"return\":[{\"a\":\"1\"},\"oops\",{\"a\":\"3\"}]}", t);
+        auto r = flatten("{\"return\":[{\"a\":\"1\"}," + bad + ",{\"a\":\"3\"}]}", t);
         QCOMPARE(r.outcome, FlattenResult::Outcome::Rows);
         QCOMPARE(r.failedRow, 1);
-        QCOMPARE(t.rowCount(), 3);
+        QCOMPARE(t.rowCount(), 1);
         QCOMPARE(t.value(0, 0), QStringLiteral("1"));
-        QCOMPARE(t.value(2, 0), QString());
+        QCOMPARE(t.value(1, 0), QString());
 
-        r = flatten("{\"return\":[{\"a\":\"1\"},{\"a\":\"%zz\"}]}", t);
-        QCOMPARE(r.failedRow, 1);
-        QCOMPARE(t.value(0, 0), QStringLiteral("1"));
-
-        r = flatten("this is not json at all", t);
-        QCOMPARE(r.outcome, FlattenResult::Outcome::NotJson);
+        r = flatten("{\"return\":[" + bad + ",{\"a\":\"2\"}]}", t);
+        QCOMPARE(r.failedRow, 0);
         QCOMPARE(t.rowCount(), 0);
-        r = flatten("{\"result\":\"complete\"}", t);
-        QCOMPARE(r.outcome, FlattenResult::Outcome::BadShape);
     }
 };
 
