@@ -81,6 +81,9 @@ struct Composition::Parts {
           customers(ctx, {hub, hub, hub, popups}), calls(ctx, {hub, hub, hub, hub, popups}),
           telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),
           window(ctx, {customers, telephony, calls, messaging, notifications, console, popups}) {
+        service.setReachabilityObserver([this](bool reachable, HttpReply::Failure why) {
+            notices.serviceReachable(reachable, why);
+        });
         hub.telephony = &telephony;
         hub.calls = &calls;
         hub.messaging = &messaging;

@@ -286,6 +286,17 @@ private Q_SLOTS:
         QCOMPARE(rig.loginKey.value(QStringLiteral("tel")), QString());
         QCOMPARE(client.session().officePhone, QStringLiteral("0212345678"));
         QCOMPARE(rig.settings.read(QStringLiteral("tel")), QString());
+        // The user learns once that the service cannot be reached, until a request gets through.
+        NoticeBoard &notices = client.context().notices;
+        QVERIFY(notices.shown(NoticeBoard::Notice::Service));
+        QCOMPARE(notices.caption(NoticeBoard::Notice::Service), QStringLiteral("서버연결 실패"));
+        QCOMPARE(notices.hint(NoticeBoard::Notice::Service),
+                 QStringLiteral("서버에 연결할 수 없습니다. 네트워크 연결을 확인해주세요."));
+        auto *panel = child<QLabel>(w, "serviceNotice");
+        QCOMPARE(panel->text(), QStringLiteral("서버연결 실패"));
+        notices.serviceReachable(true, HttpReply::Failure::None);
+        QVERIFY(!notices.shown(NoticeBoard::Notice::Service));
+        QVERIFY(panel->isHidden());
     }
 
     void deskWithoutEmployeeEndsTheProgram() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/httpclient.h"
+
 #include <QObject>
 #include <QString>
 
@@ -21,6 +23,10 @@ public:
     void show(Notice notice, const QString &caption, const QString &hint = {});
     void hide(Notice notice);
     bool shown(Notice notice) const { return slot(notice).shown; }
+
+    // The office web service became unreachable (and why) or reachable again: the notice tells
+    // the user once and stays until a request gets through.
+    void serviceReachable(bool reachable, HttpReply::Failure why);
     QString caption(Notice notice) const { return slot(notice).caption; }
     QString hint(Notice notice) const { return slot(notice).hint; }
 
