@@ -71,12 +71,12 @@ struct ActionHub final : LineActions,
 } // namespace
 
 struct Composition::Parts {
-    Parts(Ports p, Settings &settings, LoginKey &loginKey, Hosts hosts, QString appDir,
+    Parts(Ports p, Settings &settings, LoginKey &loginKey, Hosts hosts, AppFolders folders,
           QString executable)
-        : service(appDir, std::move(hosts), p.clock, p.prompter,
+        : service(folders.data, std::move(hosts), p.clock, p.prompter,
                   [this] { return session.identity(); }),
           ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, settings,  loginKey,
-              session,    service,    view,    notices, appDir,    executable},
+              session,    service,    view,    notices, folders,   executable},
           console(ctx), notifications(ctx, {hub}), messaging(ctx, {hub, popups}),
           customers(ctx, {hub, hub, hub, popups}), calls(ctx, {hub, hub, hub, hub, popups}),
           telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),
@@ -119,8 +119,8 @@ struct Composition::Parts {
 };
 
 Composition::Composition(Ports ports, Settings &settings, LoginKey &loginKey, Hosts hosts,
-                         QString appDir, QString executable)
-    : m(std::make_unique<Parts>(ports, settings, loginKey, std::move(hosts), std::move(appDir),
+                         AppFolders folders, QString executable)
+    : m(std::make_unique<Parts>(ports, settings, loginKey, std::move(hosts), std::move(folders),
                                 std::move(executable))) {}
 
 Composition::~Composition() = default;

@@ -44,8 +44,8 @@ struct Ports {
 // interfaces through which they reach each other, and the main window that shows them.
 class Composition {
 public:
-    Composition(Ports ports, Settings &settings, LoginKey &loginKey, Hosts hosts, QString appDir,
-                QString executable);
+    Composition(Ports ports, Settings &settings, LoginKey &loginKey, Hosts hosts,
+                AppFolders folders, QString executable);
     ~Composition();
     Composition(const Composition &) = delete;
     Composition &operator=(const Composition &) = delete;

@@ -63,9 +63,10 @@ int main(int argc, char *argv[]) {
         if (std::strcmp(argv[i], "--setting") != 0)
             continue;
         QCoreApplication core(argc, argv);
-        const QString dir = tdx::AppPaths::chooseAppDir(QCoreApplication::applicationDirPath());
+        const tdx::AppFolders folders =
+            tdx::AppFolders::choose(QCoreApplication::applicationDirPath());
         tdx::Settings file(
-            tdx::AppPaths::settingsFile(dir, QCoreApplication::applicationFilePath()));
+            tdx::AppPaths::settingsFile(folders.data, QCoreApplication::applicationFilePath()));
         return writeSettings(core.arguments(), file);
     }
 
@@ -74,9 +75,9 @@ int main(int argc, char *argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     tdx::installKoreanTranslations(app);
 
-    const QString appDir = tdx::AppPaths::chooseAppDir(QCoreApplication::applicationDirPath());
+    const tdx::AppFolders folders = tdx::AppFolders::choose(QCoreApplication::applicationDirPath());
     tdx::Settings settings(
-        tdx::AppPaths::settingsFile(appDir, QCoreApplication::applicationFilePath()));
+        tdx::AppPaths::settingsFile(folders.data, QCoreApplication::applicationFilePath()));
 
     tdx::SingleInstance instance(tdx::SingleInstance::sessionKey());
     if (instance.claim() == tdx::SingleInstance::Role::Secondary) {
@@ -92,16 +93,15 @@ int main(int argc, char *argv[]) {
     tdx::DialogFileChooser files;
     tdx::SystemDesktop desktop;
     tdx::LoginKey loginKey;
-    const tdx::Hosts hosts = settings.hosts(appDir);
+    const tdx::Hosts hosts = settings.hosts(folders.program);
 
     // The LG U+ control of this build talks to the simulated line; our IMS library finds the
     // same line through TDX_IMS_LINE and is loaded as the vendor's would be.
     qputenv("TDX_IMS_LINE", hosts.lineAddress.toUtf8());
     tdx::SimulatedLguControl lgu(hosts.lineAddress);
-    tdx::LoadedImsLibrary ims(QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QString::fromLatin1(tdx::provider::kImsLibraryName)));
+    tdx::LoadedImsLibrary ims(tdx::provider::imsLibraryPath(settings, folders.program));
     tdx::Composition client({prompter, launcher, clock, files, desktop, lgu, ims}, settings,
-                            loginKey, hosts, appDir, QCoreApplication::applicationFilePath());
+                            loginKey, hosts, folders, QCoreApplication::applicationFilePath());
     tdx::TmainFrm &main = client.window();
     prompter.setOwner(&main);
     files.setOwner(&main);

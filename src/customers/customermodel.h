@@ -65,7 +65,8 @@ public:
     static constexpr int kRowHeight = 70;
     static constexpr int kHeaderHeight = 40;
 
-    explicit CustomerDelegate(QString appDir, QObject *parent = nullptr);
+    // programDir: where the pictures of the rows ("img/…") are installed.
+    explicit CustomerDelegate(QString programDir, QObject *parent = nullptr);
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

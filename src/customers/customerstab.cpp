@@ -70,7 +70,7 @@ CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, PopupHost &popup
     m_view = new QListView(this);
     m_view->setObjectName(QStringLiteral("customerList"));
     m_view->setModel(&m_model);
-    m_view->setItemDelegate(new CustomerDelegate(m_ctx.appDir, m_view));
+    m_view->setItemDelegate(new CustomerDelegate(m_ctx.folders.program, m_view));
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

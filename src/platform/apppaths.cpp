@@ -48,3 +48,32 @@ QString file(const QString &appDir, const QString &relative) {
 }
 
 } // namespace tdx::AppPaths
+
+namespace tdx {
+
+AppFolders::Home AppFolders::homeOf(const QString &relative) {
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    rel = QDir::cleanPath(rel).toLower();
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
+    static const QStringList folders{QStringLiteral("img"), QStringLiteral("certs")};
+    static const QStringList files{
+        QStringLiteral("nanumgothic.ttf"), QStringLiteral("version.txt"),
+        QStringLiteral("txt/update.txt"),  QStringLiteral("u_client.exe"),
+        QStringLiteral("alrim.exe"),       QStringLiteral("lgubaseopenapi.ocx")};
+    const QString first = rel.section(QLatin1Char('/'), 0, 0);
+    if (folders.contains(first) || files.contains(rel))
+        return Home::Program;
+    return Home::Data;
+}
+
+QString AppFolders::file(const QString &relative) const {
+    return AppPaths::file(homeOf(relative) == Home::Program ? program : data, relative);
+}
+
+AppFolders AppFolders::choose(const QString &executableDir) {
+    return {QDir::cleanPath(executableDir), AppPaths::chooseAppDir(executableDir)};
+}
+
+} // namespace tdx

@@ -2,6 +2,27 @@
 
 #include <QString>
 
+namespace tdx {
+
+// The program's two folders. What ships with the program (pictures, certificates, the font, the
+// sibling programs, the installed version and its notes) stays where it was installed; what the
+// program writes (settings, logs, txt/, records, hd.code, calendar.txt …) goes to the application
+// directory. In a portable install whose folder is writable they are one folder.
+struct AppFolders {
+    QString program; // the executable's folder
+    QString data;    // the application directory
+
+    enum class Home { Program, Data };
+    // Which folder a program-relative name lives in.
+    static Home homeOf(const QString &relative);
+    // The name joined to its home (see AppPaths::file).
+    QString file(const QString &relative) const;
+    // For an executable's folder: it is the application directory too when it is writable.
+    static AppFolders choose(const QString &executableDir);
+};
+
+} // namespace tdx
+
 namespace tdx::AppPaths {
 
 // The application directory is the executable's folder when it is writable (the client is

@@ -100,6 +100,54 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(fallback).isDir());
     }
 
+    void everyFileHasOneHome_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("picture") << "img/lgup.gif"
+                                 << "/opt/tdx/img/lgup.gif";
+        QTest::newRow("picture, old form") << "/img/skb.gif"
+                                           << "/opt/tdx/img/skb.gif";
+        QTest::newRow("certificate") << "certs/ca.pem"
+                                     << "/opt/tdx/certs/ca.pem";
+        QTest::newRow("font") << "NanumGothic.ttf"
+                              << "/opt/tdx/NanumGothic.ttf";
+        QTest::newRow("notes") << "\\txt\\update.txt"
+                               << "/opt/tdx/txt/update.txt";
+        QTest::newRow("updater") << "u_client.exe"
+                                 << "/opt/tdx/u_client.exe";
+        QTest::newRow("notes marker") << "\\txt\\ver\\1.02.47"
+                                      << "/home/u/tdx/txt/ver/1.02.47";
+        QTest::newRow("request") << "txt/param.txt"
+                                 << "/home/u/tdx/txt/param.txt";
+        QTest::newRow("log") << "log/log_20261212.txt"
+                             << "/home/u/tdx/log/log_20261212.txt";
+        QTest::newRow("window handle") << "hd.code"
+                                       << "/home/u/tdx/hd.code";
+        QTest::newRow("recording") << "record/0212345678/2026/12/12/a.wav"
+                                   << "/home/u/tdx/record/0212345678/2026/12/12/a.wav";
+        QTest::newRow("a picture name climbing out") << "img/../hd.code"
+                                                     << "/home/u/tdx/hd.code";
+    }
+    void everyFileHasOneHome() {
+        QFETCH(QString, relative);
+        QFETCH(QString, expected);
+        const AppFolders folders{QStringLiteral("/opt/tdx"), QStringLiteral("/home/u/tdx")};
+        QCOMPARE(folders.file(relative), expected);
+    }
+
+    void aFolderThatCannotBeWrittenKeepsOnlyWhatShipped() {
+        QTemporaryDir dir;
+        const AppFolders portable = AppFolders::choose(dir.path());
+        QCOMPARE(portable.data, portable.program);
+        const QString missing = dir.filePath(QStringLiteral("gone"));
+        const AppFolders installed = AppFolders::choose(missing);
+        QCOMPARE(installed.program, missing);
+        QVERIFY(installed.data != missing);
+        QCOMPARE(installed.file(QStringLiteral("img/lgup.gif")),
+                 missing + QStringLiteral("/img/lgup.gif"));
+        QVERIFY(installed.file(QStringLiteral("log/a.txt")).startsWith(installed.data));
+    }
+
     void onlyWebAddressesGoToTheBrowser_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("web");

@@ -2,6 +2,7 @@
 #include "customers/customerstab.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
+#include "platform/apppaths.h"
 #include "platform/gui/translations.h"
 #include "service/scrambler.h"
 #include "shell/mainfrm.h"
@@ -273,7 +274,7 @@ private Q_SLOTS:
         down.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:1"));
         Composition client(
             {rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop, rig.lgu, rig.fakeIms},
-            rig.settings, rig.loginKey, down, rig.app.path(), rig.ctx.executable);
+            rig.settings, rig.loginKey, down, rig.ctx.folders, rig.ctx.executable);
         TmainFrm &w = client.window();
         w.FormCreate();
         w.show();
@@ -595,6 +596,36 @@ private Q_SLOTS:
         // The SMS button asks for the quick composer (which notes that it is not built yet).
         QTest::ignoreMessage(QtInfoMsg, "not built yet: quick SMS composer");
         QTest::mouseClick(child<QPushButton>(win.w, "dialSmsButton"), Qt::LeftButton);
+    }
+
+    void programAndDataFoldersApart() {
+        // An installed program folder the user cannot write: what shipped is read from there,
+        // everything the program writes goes to the application directory, and both agree.
+        ClientRig rig(5);
+        TempAppDir program(true, true), data(false, false);
+        const AppFolders folders{program.path(), data.path()};
+        Settings settings(AppPaths::settingsFile(folders.data, QStringLiteral("tandrivox")));
+        Composition client(
+            {rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop, rig.lgu, rig.fakeIms},
+            settings, rig.loginKey, rig.sim.hosts(), folders, rig.ctx.executable);
+        TmainFrm &w = client.window();
+        w.FormCreate();
+        w.show();
+        QVERIFY(QFile::exists(data.file(QStringLiteral("hd.code"))));
+        QVERIFY(!QFile::exists(program.file(QStringLiteral("hd.code"))));
+        QCOMPARE(child<ClickLabel>(w, "providerPicture")->picture(),
+                 program.file(QStringLiteral("img/lgup.gif")));
+        QVERIFY(!child<ClickLabel>(w, "providerPicture")->pixmap().isNull());
+        QVERIFY(QFile::exists(settings.path()));
+        QVERIFY(settings.path().startsWith(data.path()));
+        QCOMPARE(settings.hosts(folders.program).caFile,
+                 program.file(QStringLiteral("certs/ca.pem")));
+        client.service().report(QStringLiteral("mainFrm"), QStringLiteral("test"),
+                                QStringLiteral("plain"));
+        QVERIFY(QDir(data.file(QStringLiteral("log"))).entryList(QDir::Files).size() == 1);
+        QVERIFY(!QFileInfo::exists(program.file(
+            QStringLiteral("log/log_") + rig.clock.today().toString(QStringLiteral("yyyyMMdd")) +
+            QStringLiteral(".txt"))));
     }
 
     void standardButtonsSpeakKorean() {

@@ -1,5 +1,6 @@
 // One instance per Windows session: the named mutex "MyMutex2"; a second start reads the running
 // window's handle from hd.code and sends it the copy-data notice (dwData 100, "Mutex" + NUL).
+#include "platform/apppaths.h"
 #include "platform/singleinstance.h"
 
 #include <QAbstractEventDispatcher>
@@ -77,7 +78,9 @@ SingleInstance::Role SingleInstance::claim() {
 bool SingleInstance::notifyPrimary(const QByteArray &notice, int) {
     // The running instance wrote its main window's handle next to the program. Without a
     // readable handle the notice cannot go anywhere, and this start still ends.
-    QFile hd(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("hd.code")));
+    // Where the running instance wrote it: its application directory.
+    QFile hd(
+        AppFolders::choose(QCoreApplication::applicationDirPath()).file(QStringLiteral("hd.code")));
     if (!hd.open(QIODevice::ReadOnly))
         return false;
     bool ok = false;

@@ -6,7 +6,7 @@
 namespace tdx {
 
 QString AppContext::file(const QString &relative) const {
-    return AppPaths::file(appDir, relative);
+    return folders.file(relative);
 }
 
 QUrl AppContext::consoleLink(const QString &pageClass, bool trimmed, Hosts::Scheme scheme) const {

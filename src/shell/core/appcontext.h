@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/apppaths.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/filechooser.h"
@@ -31,11 +32,11 @@ struct AppContext {
     ServiceClient &service;
     ViewState &view;      // the main view's input, loading panel and boxes
     NoticeBoard &notices; // the main view's red notices
-    QString appDir;
-    QString executable; // full path of the running program
+    AppFolders folders;   // where the program is installed, and where it writes
+    QString executable;   // full path of the running program
 
     const Hosts &hosts() const { return service.hosts(); }
-    // A program-relative file ("log/…", "txt/param.txt", "\txt\ver\…") in the application dir.
+    // A program-relative file ("log/…", "txt/param.txt", "\txt\ver\…", "img/…") in its home.
     QString file(const QString &relative) const;
     // The web console login link landing on a page class (the password goes scrambled).
     QUrl consoleLink(const QString &pageClass, bool trimmed = false,

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "shell/core/settings.h"
+
+#include <QDir>
+
 // The telephony providers' fixed configuration, held in this one place.
 namespace tdx::provider {
 
@@ -14,6 +18,14 @@ inline constexpr const char *kSkbIdPrefix = "tandrivox";
 inline constexpr const char *kSkbIdSuffix = "sk";
 // The library's name as QLibrary looks it up ("SKB_OpenAPI_IMS.dll", "libSKB_OpenAPI_IMS.so").
 inline constexpr const char *kImsLibraryName = "SKB_OpenAPI_IMS";
+
+// The SK Broadband library to load: the settings value "ims_library", else the vendor's library
+// beside the executable.
+inline QString imsLibraryPath(const Settings &settings, const QString &programDir) {
+    const QString named = settings.read(QStringLiteral("ims_library")).trimmed();
+    return named.isEmpty() ? QDir(programDir).filePath(QString::fromLatin1(kImsLibraryName))
+                           : named;
+}
 
 static_assert(sizeof("VGFuZHJpdm94SU1TYXBwbGljYXRpb25LZXkrT2ZmaWNlTGluZS8yMDI2QkFTRTY0") == 65);
 

@@ -22,7 +22,8 @@ ClientRig::ClientRig(int customers, ImsLibrary *ims) : ClientRig(withCustomers(c
 ClientRig::ClientRig(officesim::Options options, ImsLibrary *ims)
     : sim(std::move(options)), lgu(QStringLiteral("127.0.0.1:%1").arg(sim.server().linePort())),
       client({prompter, launcher, clock, files, desktop, lgu, ims ? *ims : fakeIms}, settings,
-             loginKey, sim.hosts(), app.path(), app.file(QStringLiteral("tandrivox"))),
+             loginKey, sim.hosts(), AppFolders{app.path(), app.path()},
+             app.file(QStringLiteral("tandrivox"))),
       ctx(client.context()), session(client.session()), service(client.service()) {}
 
 void ClientRig::start() {
