@@ -33,7 +33,9 @@ struct ActionHub final : LineActions,
     NotificationsFeature *notifications = nullptr;
 
     void dial(const QString &n) override { telephony->dial(n); }
+    bool skBroadband() const override { return telephony->skBroadband(); }
     void transferCall(const QString &t) override { telephony->transferCall(t); }
+    void stopCallRecording() override { telephony->stopCallRecording(); }
     void sendPeerMessage(const QString &t, const QString &m) override {
         telephony->sendPeerMessage(t, m);
     }

@@ -20,7 +20,9 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
           [this, &ims](const QString &phone) -> std::optional<TelephonySession::Registration> {
               TadduserFrm window(m_ctx, ims, m_dialogParent);
               window.setPhone(phone);
-              if (window.exec() != QDialog::Accepted)
+              window.exec();
+              // A user registered in the window is registered, whichever button closed it.
+              if (!window.registered())
                   return std::nullopt;
               return TelephonySession::Registration{window.newId(), window.registeredPhone()};
           },
@@ -52,10 +54,8 @@ bool TelephonyFeature::selectProvider() {
     s.write(QStringLiteral("u_sk"), QStringLiteral("1"));
     m_event->start();
     // The library is given its key once: it refuses a second initialisation anyway.
-    if (!m_libraryReady) {
-        m_session.initImsLibrary();
-        m_libraryReady = true;
-    }
+    if (!m_libraryReady)
+        m_libraryReady = m_session.initImsLibrary();
     return true;
 }
 
@@ -87,12 +87,25 @@ void TelephonyFeature::dial(const QString &number) {
     m_session.dial(number);
 }
 
+bool TelephonyFeature::skBroadband() const {
+    return m_ctx.settings.read(QStringLiteral("u_sk")) == QLatin1String("1");
+}
+
 void TelephonyFeature::transferCall(const QString &target) {
-    m_session.control().TransferCall(target);
+    if (skBroadband())
+        m_session.library().IMS_CallTransfer_Start(target, 0);
+    else
+        m_session.control().TransferCall(target);
+}
+
+void TelephonyFeature::stopCallRecording() {
+    if (skBroadband())
+        m_session.library().IMS_TermRec_Stop();
 }
 
 void TelephonyFeature::sendPeerMessage(const QString &target, const QString &text) {
-    m_session.control().SendPeerMsg(QStringLiteral("0"), QString(), target, text);
+    if (!skBroadband())
+        m_session.control().SendPeerMsg(QStringLiteral("0"), QString(), target, text);
 }
 
 void TelephonyFeature::sessionStarted() {

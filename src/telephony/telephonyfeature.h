@@ -53,7 +53,9 @@ public:
 
     // LineActions
     void dial(const QString &number) override;
+    bool skBroadband() const override;
     void transferCall(const QString &target) override;
+    void stopCallRecording() override;
     void sendPeerMessage(const QString &target, const QString &text) override;
 
     // SessionParticipant

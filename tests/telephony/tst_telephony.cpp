@@ -7,6 +7,7 @@
 #include "support/strings.h"
 #include "support/widgets.h"
 #include "telephony/adduserfrm.h"
+#include "telephony/core/eventqueue.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/imsnames.h"
 #include "telephony/core/providerconfig.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -220,29 +222,99 @@ private Q_SLOTS:
         QTRY_VERIFY(!d.noticeShown()); // the login result hides it again
     }
 
-    void lineThatStaysDownCausesNoStorm() {
+    void lineThatStaysDownCausesNoStormAndNoWait() {
         ClientRig rig(office());
         SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1")); // nothing listens there
+        lgu.setRetryDelays(40, 160);
         QTimer reconnect, probe, poll;
-        reconnect.setInterval(3000);
         TelephonySession line(rig.ctx, lgu, rig.fakeIms, {reconnect, probe, poll}, nullptr);
+        line.setLoginWatch(300);
         QSignalSpy dropped(&lgu, &LguControl::OnSendNetworkErrorEvent);
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
         rig.session.officePhone = QStringLiteral("0212345678");
+        QElapsedTimer took;
+        took.start();
         line.login();
-        QTRY_COMPARE(dropped.size(), 1);
-        QVERIFY(reconnect.isActive());
-        // Each tick makes one attempt and stops the timer; the failed attempt starts it again.
-        for (int tick = 1; tick <= 5; ++tick) {
-            line.onReconnectTick();
-            // Exactly one attempt (one failure) per tick, whatever runs meanwhile.
-            QTRY_COMPARE(dropped.size(), tick + 1);
-            QTest::qWait(20);
-            QCOMPARE(dropped.size(), tick + 1);
-            QVERIFY(reconnect.isActive());
-        }
-        QCOMPARE(reconnect.interval(), 3000);
-        QCOMPARE(reports(rig, QStringLiteral("uplus_connectTimer")), 5);
+        QVERIFY2(took.elapsed() < 100, "the login does not wait for the line");
+        QVERIFY(!rig.ctx.notices.shown(Notice::Telephony));
+        QTest::qWait(1000);
+        // A connect that fails is no dropped link: no event, no reconnect timer, no reports.
+        QCOMPARE(dropped.size(), 0);
+        QVERIFY(!reconnect.isActive());
+        QCOMPARE(reports(rig, QStringLiteral("uplus_connectTimer")), 0);
+        QCOMPARE(reports(rig, QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent")), 0);
+        // The control keeps trying, less often the longer the line stays away (40, 80, 160 …
+        // ms here): a handful of attempts in a second, not hundreds.
+        QVERIFY2(lgu.connectAttempts() >= 2 && lgu.connectAttempts() <= 8,
+                 qPrintable(QString::number(lgu.connectAttempts())));
+        // The user learns that the line is not there.
+        QVERIFY(rig.ctx.notices.shown(Notice::Telephony));
+        QCOMPARE(rig.ctx.notices.hint(Notice::Telephony),
+                 QStringLiteral("전화서버에 연결하는 중입니다."));
+        // A logout stops the attempts.
+        line.logout();
+        const int attempts = lgu.connectAttempts();
+        QTest::qWait(400);
+        QCOMPARE(lgu.connectAttempts(), attempts);
+    }
+
+    void loggedOutControlKeepsNoLink() {
+        ClientRig rig(office());
+        Desk d(rig);
+        QVERIFY(d.loginOnLine());
+        d.logout();
+        QTRY_VERIFY(!rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
+        QSignalSpy dropped(&rig.lgu, &LguControl::OnSendNetworkErrorEvent);
+        rig.sim.server().line().drop(QStringLiteral("0212345678"));
+        QTest::qWait(200);
+        QCOMPARE(dropped.size(), 0);
+        QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 1);
+        // Each login sends the control's two settings once, however often it logs in.
+        QVERIFY(d.loginOnLine());
+        d.logout();
+        QVERIFY(d.loginOnLine());
+        QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 3);
+        QCOMPARE(lineCommands(rig, QStringLiteral("SETTING")).size(), 6);
+    }
+
+    void eventsWaitForTheHandlerBefore() {
+        // A handler that waits (for the service) while the next event arrives: the next one
+        // runs after it, in order, and none is lost.
+        EventQueue queue;
+        QStringList seen;
+        QTimer later;
+        later.setSingleShot(true);
+        QObject::connect(&later, &QTimer::timeout, [&] {
+            queue.post([&] { seen << QStringLiteral("second"); });
+            queue.post([&] { seen << QStringLiteral("third"); });
+        });
+        queue.post([&] {
+            seen << QStringLiteral("first begins");
+            later.start(10);
+            QTest::qWait(100); // the window's events run meanwhile
+            seen << QStringLiteral("first ends");
+        });
+        QCOMPARE(seen, strs({"first begins", "first ends", "second", "third"}));
+        QVERIFY(!queue.busy());
+
+        // The control reads what arrived while a handler waited, without another prompt from the
+        // line: a ring handler that waits does not hold back the events behind it.
+        ClientRig rig(office());
+        Desk d(rig);
+        QVERIFY(d.loginOnLine());
+        QStringList events;
+        connect(&rig.lgu, &LguControl::OnSendRingEvent, this, [&](const QString &p) {
+            events << QStringLiteral("ring ") + p;
+            QTest::qWait(300);
+        });
+        connect(&rig.lgu, &LguControl::OnSendChannelOutEvent, this,
+                [&](const QString &) { events << QStringLiteral("out"); });
+        officesim::Line &line = rig.sim.server().line();
+        QVERIFY(line.call(QStringLiteral("01055556666"), QStringLiteral("0212345678")));
+        QTimer::singleShot(50, &line, [&line] { line.hangup(QStringLiteral("0212345678")); });
+        QTRY_COMPARE(events.size(), 2);
+        QVERIFY(events[0].startsWith(QStringLiteral("ring ")));
+        QCOMPARE(events[1], QStringLiteral("out"));
     }
 
     void dialReachesTheProvider() {
@@ -354,6 +426,51 @@ private Q_SLOTS:
         const QByteArray text = memo.readAll();
         QVERIFY(text.startsWith("Memo3\r\n<API> IMS_GetEvent(pstEvt);\r\n"));
         QVERIFY(text.contains("EVT_LOGIN"));
+    }
+
+    void missingLibraryIsToldNotSilent() {
+        LoadedImsLibrary missing(QStringLiteral("/nonexistent/SKB_OpenAPI_IMS"));
+        QVERIFY(!missing.available());
+        QVERIFY(!missing.errorString().isEmpty());
+        ClientRig rig(office(), &missing);
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+        rig.start();
+        QVERIFY(rig.ctx.notices.shown(Notice::Telephony));
+        QCOMPARE(rig.ctx.notices.hint(Notice::Telephony),
+                 QStringLiteral("SK브로드밴드 연결 프로그램을 불러올 수 없습니다."));
+        QTRY_COMPARE(reports(rig, QStringLiteral("IMS_Init")), 1);
+    }
+
+    void registeredThenClosedIsRegistered() {
+        // The user registers, then leaves with the close button instead of "done": the
+        // registration stands and the line logs in with it.
+        ClientRig rig(office());
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+        rig.start();
+        rig.fakeIms.createResult = ims::kSuccess;
+        // The user's hands while the window runs its own loop.
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            TadduserFrm *w = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<TadduserFrm *>(top); f && f->isVisible())
+                    w = f;
+            if (!w)
+                return;
+            user.stop();
+            w->setPhone(QStringLiteral("0212345678"));
+            child<QLineEdit>(*w, "codeEdit")->setText(QStringLiteral("123456"));
+            QTest::mouseClick(child<QPushButton>(*w, "registerButton"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*w, "closeButton"), Qt::LeftButton);
+        });
+        user.start(20);
+        rig.login();
+        QVERIFY(rig.session.loggedIn);
+        QCOMPARE(rig.prompter.last(),
+                 P::msg(QStringLiteral("등록이 완료되었습니다."), QStringLiteral("알림")));
+        QCOMPARE(rig.fakeIms.calls.filter(QStringLiteral("Login ")).size(), 1);
+        QVERIFY(!rig.ctx.notices.shown(Notice::Telephony));
+        QCOMPARE(rig.sim.journal().withKind(QStringLiteral("update_skb_id")).size(), 1);
     }
 
     void registrationWindow() {

@@ -15,9 +15,13 @@ public:
     virtual ~LineActions() = default;
     // Provider-neutral click-to-call; no check of the number is made here.
     virtual void dial(const QString &number) = 0;
-    // Hands the call in progress to an extension or a desk.
+    // Whether SK Broadband serves the line (else LG U+).
+    virtual bool skBroadband() const = 0;
+    // Hands the call in progress to an extension or a desk. With SK Broadband the call's
+    // recording is stopped first (stopCallRecording) and the transfer follows a short pause.
     virtual void transferCall(const QString &target) = 0;
-    // A message to colleagues' clients ("ALLDOMAIN") or one extension.
+    virtual void stopCallRecording() = 0;
+    // A message to colleagues' clients ("ALLDOMAIN") or one extension (LG U+ only).
     virtual void sendPeerMessage(const QString &target, const QString &text) = 0;
 };
 

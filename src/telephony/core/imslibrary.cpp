@@ -28,10 +28,15 @@ ImsEvent ImsEvent::fromRecord(const ImsEventRecord &r) {
 }
 
 LoadedImsLibrary::LoadedImsLibrary(const QString &name) : m_library(name) {
-    if (!m_library.load())
+    if (!m_library.load()) {
+        m_error = m_library.errorString();
         return;
+    }
     auto resolve = [this](auto &fn, const char *symbol) {
         fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(m_library.resolve(symbol));
+        if (!fn && m_error.isEmpty())
+            m_error = QStringLiteral("%1 has no %2")
+                          .arg(m_library.fileName(), QString::fromLatin1(symbol));
         return fn != nullptr;
     };
     m_ok = resolve(m_init, "IMS_Init") && resolve(m_login, "IMS_Login") &&

@@ -24,6 +24,8 @@ class ImsLibrary {
 public:
     virtual ~ImsLibrary() = default;
     virtual bool available() const = 0;
+    // Why the library is not available (empty when it is).
+    virtual QString errorString() const { return {}; }
     virtual void IMS_Init(const QString &applicationKey) = 0;
     virtual void IMS_Login(const QString &id, const QString &password) = 0;
     // True when one event was copied (the library answered 0).
@@ -45,7 +47,7 @@ public:
     // name: "SKB_OpenAPI_IMS" (or a path to it).
     explicit LoadedImsLibrary(const QString &name);
     bool available() const override { return m_ok; }
-    QString errorString() const { return m_library.errorString(); }
+    QString errorString() const override { return m_ok ? QString() : m_error; }
 
     void IMS_Init(const QString &applicationKey) override;
     void IMS_Login(const QString &id, const QString &password) override;
@@ -71,6 +73,7 @@ private:
 
     QLibrary m_library;
     bool m_ok = false;
+    QString m_error;
     Str1 m_init = nullptr, m_authSms = nullptr;
     Str2 m_login = nullptr, m_sendSms = nullptr;
     Str4 m_createUser = nullptr;

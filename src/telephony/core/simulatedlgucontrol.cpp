@@ -3,39 +3,69 @@
 #include "telephony/core/linerecord.h"
 
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace tdx {
 
 SimulatedLguControl::SimulatedLguControl(QString lineAddress, QObject *parent)
     : LguControl(parent), m_address(std::move(lineAddress)), m_socket(new QTcpSocket(this)) {
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &SimulatedLguControl::connectLine);
+    connect(m_socket, &QTcpSocket::connected, this, &SimulatedLguControl::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &SimulatedLguControl::onData);
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        m_loggedIn = false;
-        if (m_expectOpen) {
-            m_expectOpen = false;
-            Q_EMIT OnSendNetworkErrorEvent();
-        }
+    connect(m_socket, &QTcpSocket::disconnected, this, &SimulatedLguControl::onDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        // A connect that fails; a link that was up reports through disconnected().
+        if (!m_expectOpen)
+            onConnectFailed();
     });
 }
 
 SimulatedLguControl::~SimulatedLguControl() {
     m_expectOpen = false;
+    m_wanted = false;
+    m_socket->disconnect(this);
     m_socket->abort();
 }
 
-bool SimulatedLguControl::connectLine() {
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
-        return true;
-    m_socket->abort();
+void SimulatedLguControl::setRetryDelays(int firstMs, int maxMs) {
+    m_firstRetryMs = m_retryMs = firstMs;
+    m_maxRetryMs = maxMs;
+}
+
+void SimulatedLguControl::connectLine() {
+    if (!m_wanted || m_socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    ++m_attempts;
     const qsizetype colon = m_address.lastIndexOf(QLatin1Char(':'));
     m_socket->connectToHost(m_address.left(colon), m_address.mid(colon + 1).toUShort());
-    // Loopback: the answer is immediate or never.
-    if (!m_socket->waitForConnected(2000))
-        return false;
+}
+
+void SimulatedLguControl::onConnected() {
+    m_retryMs = m_firstRetryMs;
     m_expectOpen = true;
     send({QStringLiteral("HELLO"), QStringLiteral("lgu")});
-    return true;
+    sendSettings();
+    if (!m_login.isEmpty())
+        send(m_login);
+}
+
+void SimulatedLguControl::onConnectFailed() {
+    m_socket->abort();
+    if (!m_wanted)
+        return;
+    // The server cannot be reached: try again later, less often the longer it stays away.
+    m_retry.start(m_retryMs);
+    m_retryMs = qMin(m_retryMs * 2, m_maxRetryMs);
+}
+
+void SimulatedLguControl::onDisconnected() {
+    m_loggedIn = false;
+    if (!m_expectOpen)
+        return;
+    m_expectOpen = false;
+    // The link dropped: the client logs in again when it decides to (its reconnect timer).
+    m_wanted = false;
+    Q_EMIT OnSendNetworkErrorEvent();
 }
 
 void SimulatedLguControl::send(const QStringList &fields) {
@@ -44,19 +74,28 @@ void SimulatedLguControl::send(const QStringList &fields) {
 }
 
 void SimulatedLguControl::preLoginSetting(int dispatchId, qint16 value) {
-    m_settings << QStringList{QStringLiteral("SETTING"), QString::number(dispatchId),
-                              QString::number(value)};
+    for (auto &s : m_settings)
+        if (s.first == dispatchId) {
+            s.second = value;
+            return;
+        }
+    m_settings.append({dispatchId, value});
+}
+
+void SimulatedLguControl::sendSettings() {
+    for (const auto &[id, value] : std::as_const(m_settings))
+        send({QStringLiteral("SETTING"), QString::number(id), QString::number(value)});
 }
 
 bool SimulatedLguControl::Login(const QString &phone, const QString &password, const QString &) {
-    if (!connectLine()) {
-        // As the control does when its server cannot be reached.
-        QTimer::singleShot(0, this, [this] { Q_EMIT OnSendNetworkErrorEvent(); });
-        return false;
+    m_wanted = true;
+    m_login = {QStringLiteral("LOGIN"), phone, password};
+    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+        sendSettings();
+        send(m_login);
+    } else if (!m_retry.isActive()) {
+        connectLine();
     }
-    for (const QStringList &s : m_settings)
-        send(s);
-    send({QStringLiteral("LOGIN"), phone, password});
     return true;
 }
 
@@ -67,6 +106,14 @@ bool SimulatedLguControl::IsConnected() {
 void SimulatedLguControl::Logout() {
     send({QStringLiteral("LOGOUT")});
     m_loggedIn = false;
+    m_wanted = false;
+    m_expectOpen = false;
+    m_login.clear();
+    m_retry.stop();
+    m_retryMs = m_firstRetryMs;
+    // A logged-out control keeps no link: the next login opens a new one.
+    m_socket->flush();
+    m_socket->disconnectFromHost();
 }
 
 void SimulatedLguControl::MakeCall(const QString &number, const QString &, const QString &) {
@@ -88,13 +135,17 @@ void SimulatedLguControl::TransferCall(const QString &target) {
 }
 
 void SimulatedLguControl::onData() {
-    m_buffer += m_socket->readAll();
-    qsizetype nl;
-    while ((nl = m_buffer.indexOf('\n')) >= 0) {
-        const QByteArray line = m_buffer.left(nl);
-        m_buffer.remove(0, nl + 1);
-        dispatch(linerecord::decode(line));
-    }
+    // Bytes that arrive while a handler runs (it may wait for the service) are read here too:
+    // the socket does not announce them again while this runs.
+    do {
+        m_buffer += m_socket->readAll();
+        qsizetype nl;
+        while ((nl = m_buffer.indexOf('\n')) >= 0) {
+            const QByteArray line = m_buffer.left(nl);
+            m_buffer.remove(0, nl + 1);
+            dispatch(linerecord::decode(line));
+        }
+    } while (m_socket->bytesAvailable() > 0);
 }
 
 void SimulatedLguControl::dispatch(const QStringList &f) {

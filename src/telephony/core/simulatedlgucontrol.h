@@ -2,14 +2,20 @@
 
 #include "telephony/core/lgucontrol.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
+#include <QTimer>
 
 class QTcpSocket;
 
 namespace tdx {
 
 // The control talking to officesim's telephone line on loopback instead of LG U+'s servers.
-// Events arrive on the thread that owns it, as the real control raises them.
+// Events arrive on the thread that owns it, as the real control raises them. Nothing here blocks
+// the window: a login connects in the background and, while its server cannot be reached, tries
+// again at growing intervals without raising events (the network-error event is for a link that
+// drops).
 class SimulatedLguControl final : public LguControl {
     Q_OBJECT
 public:
@@ -28,8 +34,16 @@ public:
                      const QString &text) override;
     void TransferCall(const QString &target) override;
 
+    // The first wait before another connect after a failed one, doubled up to the second.
+    void setRetryDelays(int firstMs, int maxMs);
+    // Connect attempts made since construction (for tests of back-off).
+    int connectAttempts() const { return m_attempts; }
+
 private:
-    bool connectLine();
+    void connectLine();
+    void onConnected();
+    void onConnectFailed();
+    void onDisconnected();
     void send(const QStringList &fields);
     void onData();
     void dispatch(const QStringList &fields);
@@ -37,9 +51,18 @@ private:
     QString m_address;
     QTcpSocket *m_socket;
     QByteArray m_buffer;
-    QList<QStringList> m_settings;
+    // The settings made before a login, once each, in the order they were made.
+    QList<QPair<int, qint16>> m_settings;
+    void sendSettings();
+    QStringList m_login; // the LOGIN record while the link comes up
+    QTimer m_retry;
+    int m_firstRetryMs = 3000;
+    int m_maxRetryMs = 60000;
+    int m_retryMs = 3000;
+    int m_attempts = 0;
     bool m_loggedIn = false;
-    bool m_expectOpen = false; // a drop of an open connection is a network error
+    bool m_wanted = false;     // a login asked for the link and no logout came since
+    bool m_expectOpen = false; // the link is up: its drop is a network error
 };
 
 } // namespace tdx

@@ -24,20 +24,41 @@ TelephonySession::TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary 
                                    Register reg, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_lgu(lgu), m_ims(ims), m_timers(timers),
       m_register(std::move(reg)) {
-    connect(&m_lgu, &LguControl::OnSendLoginResultEvent, this, &TelephonySession::onLoginResult);
-    connect(&m_lgu, &LguControl::OnSendCmdErrorEvent, this, &TelephonySession::onCommandError);
-    connect(&m_lgu, &LguControl::OnSendNetworkErrorEvent, this, &TelephonySession::onNetworkError);
+    // The control's events are handled one at a time, in the order they came.
+    connect(&m_lgu, &LguControl::OnSendLoginResultEvent, this,
+            [this](const QString &p) { m_events.post([this, p] { onLoginResult(p); }); });
+    connect(&m_lgu, &LguControl::OnSendCmdErrorEvent, this,
+            [this](const QString &n, const QString &v) {
+                m_events.post([this, n, v] { onCommandError(n, v); });
+            });
+    connect(&m_lgu, &LguControl::OnSendNetworkErrorEvent, this,
+            [this] { m_events.post([this] { onNetworkError(); }); });
     connect(&m_timers.uplusConnect, &QTimer::timeout, this, &TelephonySession::onReconnectTick);
     connect(&m_timers.tEvent, &QTimer::timeout, this, &TelephonySession::onImsPoll);
     connect(&m_timers.iConnect, &QTimer::timeout, this, &TelephonySession::probe);
+    m_loginWatch.setSingleShot(true);
+    m_loginWatch.setInterval(10000);
+    connect(&m_loginWatch, &QTimer::timeout, this, [this] {
+        // Shown only while the line has not answered; its login result hides it.
+        m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
+                           QStringLiteral("전화서버에 연결하는 중입니다."));
+    });
 }
 
 bool TelephonySession::provider() const {
     return m_ctx.settings.read(QStringLiteral("u_sk")) == QLatin1String("1");
 }
 
-void TelephonySession::initImsLibrary() {
+bool TelephonySession::initImsLibrary() {
+    if (!m_ims.available()) {
+        m_ctx.service.fail(kForm, QStringLiteral("IMS_Init"),
+                           QStringLiteral("library: ") + m_ims.errorString());
+        m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
+                           QStringLiteral("SK브로드밴드 연결 프로그램을 불러올 수 없습니다."));
+        return false;
+    }
     m_ims.IMS_Init(QString::fromLatin1(provider::kImsApplicationKey));
+    return true;
 }
 
 void TelephonySession::login() {
@@ -49,6 +70,7 @@ void TelephonySession::login() {
         m_failures = 0;
         m_lgu.Login(s.officePhone, s.telephonyPassword, QString());
         m_timers.iConnect.start();
+        m_loginWatch.start();
         return;
     }
     if (sk != QLatin1String("1"))
@@ -74,6 +96,7 @@ void TelephonySession::login() {
 }
 
 void TelephonySession::logout() {
+    m_loginWatch.stop();
     m_lgu.Logout();
     // The next session's first command error is shown again.
     m_commandErrorShown = false;
@@ -112,6 +135,7 @@ QString TelephonySession::chk_pass_1year() {
 }
 
 void TelephonySession::onLoginResult(const QString &payload) {
+    m_loginWatch.stop();
     QString published;
     try {
         const HttpReply v =
@@ -198,20 +222,21 @@ void TelephonySession::onImsPoll() {
 }
 
 void TelephonySession::probe() {
-    // Whether the telephone line's host answers at all; five misses in a row show the notice.
-    // The probe never blocks the window: its outcome arrives later.
+    // Whether the network reaches the office web service at all (the host the client needs
+    // anyway): five misses in a row tell the user, the next success takes it back. The probe
+    // never blocks the window: its outcome arrives later.
     auto *socket = new QTcpSocket(this);
-    const QString address = m_ctx.hosts().lineAddress;
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    const QUrl service = m_ctx.hosts().serviceHttps;
     auto done = [this, socket](bool reached) {
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
         if (reached) {
+            if (m_failures >= 5)
+                m_ctx.notices.serviceReachable(true, HttpReply::Failure::None);
             m_failures = 0;
-        } else if (++m_failures >= 5) {
-            m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
-                               QStringLiteral("네트워크 연결을 확인해주세요."));
+        } else if (++m_failures == 5) {
+            m_ctx.notices.serviceReachable(false, HttpReply::Failure::Connection);
         }
     };
     connect(socket, &QTcpSocket::connected, this, [done] { done(true); });
@@ -220,7 +245,7 @@ void TelephonySession::probe() {
         if (socket->state() != QAbstractSocket::ConnectedState)
             done(false);
     });
-    socket->connectToHost(address.left(colon), address.mid(colon + 1).toUShort());
+    socket->connectToHost(service.host(), quint16(service.port(443)));
 }
 
 } // namespace tdx

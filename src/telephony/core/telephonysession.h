@@ -1,5 +1,6 @@
 #pragma once
 
+#include "telephony/core/eventqueue.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/lgucontrol.h"
 
@@ -44,8 +45,15 @@ public:
     // Provider-neutral click-to-call; no check of the number is made here.
     void dial(const QString &number);
 
-    // At a show with SK Broadband selected: the library gets the application key.
-    void initImsLibrary();
+    // At a show with SK Broadband selected: the library gets the application key. A library that
+    // is missing or does not offer its functions is reported and shown; false then.
+    bool initImsLibrary();
+    // Every event of either provider reaches its handler through this queue, one at a time.
+    EventQueue &events() { return m_events; }
+    // Adds lines to the SK Broadband event log (a handler's line follows its event's line).
+    void imsLogLine(const QString &line) { m_imsLog << line; }
+    // How long a login may take before the user is told the line is not there.
+    void setLoginWatch(int ms) { m_loginWatch.setInterval(ms); }
     // The Centrex web login's answer (empty on failure).
     QString chk_pass_1year();
 
@@ -72,6 +80,7 @@ Q_SIGNALS:
 private:
     bool provider() const; // true for SK Broadband
     void probe();
+    void handleLoginResult(const QString &payload);
 
     AppContext &m_ctx;
     LguControl &m_lgu;
@@ -82,6 +91,9 @@ private:
     bool m_commandErrorShown = false;
     QStringList m_imsLog{QStringLiteral("Memo3")};
     int m_failures = 0;
+    EventQueue m_events;
+    // After an LG U+ login: no login result in time means the line cannot be reached.
+    QTimer m_loginWatch;
 };
 
 } // namespace tdx
