@@ -182,7 +182,7 @@ Service::Rows Service::opCustomer(const Call &c) {
 }
 
 qint64 Service::customerByNumber(const QString &offId, const QString &tel) const {
-    const QString digits = digitsOnly(tel);
+    const QString digits = normalisePhone(tel);
     if (digits.isEmpty())
         return 0;
     return m_store
@@ -209,7 +209,7 @@ Service::Rows Service::opCustomerTel(const Call &c) {
                           .scalar(QStringLiteral("SELECT c_content FROM calls WHERE off_id = ? "
                                                  "AND c_tel = ? AND c_content <> '' ORDER BY "
                                                  "c_date DESC LIMIT 1"),
-                                  {c.offId, digitsOnly(c.value(QStringLiteral("tel")))})
+                                  {c.offId, normalisePhone(c.value(QStringLiteral("tel")))})
                           .toString();
     rows[0].append(
         {QStringLiteral("content"), content.isEmpty() ? QStringLiteral("null") : content});
