@@ -232,15 +232,19 @@ void Line::handle(Desk &desk, const QStringList &f) {
 
 void Line::login(Desk &desk, const QString &phone) {
     // A second login of the same phone takes the line over from the first connection.
-    if (Desk *before = deskOf(phone); before && before != &desk) {
-        const QPointer<QTcpSocket> socket = before->socket;
-        before->socket = nullptr;
-        leave(*before);
-        before->socket = socket;
-        before->loggedIn = false;
-    }
+    if (Desk *before = deskOf(phone); before && before != &desk)
+        logOut(*before);
     desk.phone = phone;
     desk.loggedIn = true;
+}
+
+void Line::logOut(Desk &desk) {
+    // The component no longer listens: its call ends without telling it.
+    const QPointer<QTcpSocket> socket = desk.socket;
+    desk.socket = nullptr;
+    leave(desk);
+    desk.socket = socket;
+    desk.loggedIn = false;
 }
 
 void Line::handleLgu(Desk &desk, const QStringList &f) {
@@ -268,12 +272,7 @@ void Line::handleLgu(Desk &desk, const QStringList &f) {
         return;
     }
     if (cmd == QLatin1String("LOGOUT")) {
-        // The control no longer listens: the call ends without telling it.
-        const QPointer<QTcpSocket> socket = desk.socket;
-        desk.socket = nullptr;
-        leave(desk);
-        desk.socket = socket;
-        desk.loggedIn = false;
+        logOut(desk);
     } else if (cmd == QLatin1String("MAKECALL")) {
         place(desk, f.value(1), false, false);
     } else if (cmd == QLatin1String("PEERMSG")) {
@@ -362,11 +361,7 @@ void Line::handleIms(Desk &desk, const QStringList &f) {
                      desk.phone, ok ? n : raw);
         }
     } else if (cmd == QLatin1String("CLOSE")) {
-        const QPointer<QTcpSocket> socket = desk.socket;
-        desk.socket = nullptr;
-        leave(desk);
-        desk.socket = socket;
-        desk.loggedIn = false;
+        logOut(desk);
     }
 }
 

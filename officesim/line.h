@@ -204,6 +204,7 @@ private:
     QString stamp() const;
 
     void login(Desk &desk, const QString &phone);
+    void logOut(Desk &desk);
     void place(Desk &desk, const QString &dialled, bool clickCall, bool record);
     void ringIn(Desk &desk, Call &call);
     void connectIn(Desk &desk, Call &call);
