@@ -30,7 +30,12 @@ Server::Server(QObject *parent)
 Server::~Server() = default;
 
 QString Server::defaultCertDir() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("certs"));
+    // The build puts the certificates beside the client; officesim runs from a folder of its own
+    // next to it.
+    const QDir here(QCoreApplication::applicationDirPath());
+    if (here.exists(QStringLiteral("certs")) || !here.exists(QStringLiteral("../bin/certs")))
+        return here.filePath(QStringLiteral("certs"));
+    return QDir::cleanPath(here.filePath(QStringLiteral("../bin/certs")));
 }
 
 void Server::route(const QString &path, Handler handler) {

@@ -64,7 +64,8 @@ public:
     Line &line() { return *m_line; }
     quint16 linePort() const;
 
-    // The folder of the running executable's "certs" (where the build puts them).
+    // The "certs" folder beside the running executable, or the client's beside officesim's folder
+    // (where the build puts them).
     static QString defaultCertDir();
 
 private:
