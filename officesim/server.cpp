@@ -1,5 +1,6 @@
 #include "officesim/server.h"
 
+#include "officesim/centrex.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
 #include "officesim/schema.h"
@@ -21,6 +22,7 @@ Server::Server(QObject *parent)
     m_service = std::make_unique<Service>(*this);
     m_line = new Line(*this);
     registerLineControl(*this, *m_line);
+    m_centrex = std::make_unique<Centrex>(*this, *m_line);
     route(QStringLiteral("/sim/journal"), [this](const Request &r) {
         const QByteArray since = r.rawQuery.startsWith("since=") ? r.rawQuery.mid(6) : "0";
         return Response::json(m_journal.toJson(since.toLongLong()));

@@ -13,6 +13,7 @@
 
 namespace officesim {
 
+class Centrex;
 class Line;
 class Service;
 
@@ -83,6 +84,7 @@ private:
     QHash<QString, Handler> m_routes;
     QList<QPair<QString, Handler>> m_prefixRoutes;
     Line *m_line = nullptr;
+    std::unique_ptr<Centrex> m_centrex;
     std::function<QDateTime()> m_clock;
 };
 

@@ -93,28 +93,6 @@ void registerLineControl(Server &server, Line &line) {
         resp.body = Recordings::wav(id);
         return resp;
     });
-
-    // The Centrex web host: the login that tells when the password is a year old, and the page
-    // where it is changed.
-    server.route(QStringLiteral("/premium/PHP/web_login.php"), [l](const Request &r) {
-        const QString id = r.value("id");
-        if (!l->knowsDesk(id) || r.value("pass") != l->centrexPassword(id))
-            return Response::html(
-                "<html><body>로그인 실패: 아이디 또는 비밀번호를 확인하세요.</body></html>");
-        if (l->passwordAge(id) > 365)
-            return Response::html("<html><body><script>alert('고객님의 비밀번호는 12개월 주기로 "
-                                  "변경하셔야 합니다.');</script>비밀번호는 12개월 주기로 변경해 "
-                                  "주세요.</body></html>");
-        return Response::html("<html><body>로그인 되었습니다.</body></html>");
-    });
-    server.route(QStringLiteral("/premium/backoffice/pwc.html"), [](const Request &) {
-        return Response::html("<html><head><title>비밀번호 변경</title></head><body><h1>비밀번호 "
-                              "변경</h1></body></html>");
-    });
-    server.route(QStringLiteral("/premium/"), [](const Request &) {
-        return Response::html("<html><head><title>U+ Centrex</title></head><body>"
-                              "<img src=\"btn_login.gif\"></body></html>");
-    });
 }
 
 } // namespace officesim

@@ -5,8 +5,8 @@ namespace officesim {
 class Line;
 class Server;
 
-// The control API of the simulated line ("/sim/line/…"), the recordings it announces
-// ("/sim/rec/…") and the Centrex web host's login and password pages ("/premium/…").
+// The control API of the simulated line ("/sim/line/…") and the recordings it announces
+// ("/sim/rec/…").
 void registerLineControl(Server &server, Line &line);
 
 } // namespace officesim

@@ -3,6 +3,10 @@
 #include "officesim/line.h"
 #include "service/httpclient.h"
 
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -149,6 +153,54 @@ QStringList LineDesk::drain() {
 
 void LineDesk::close() {
     m_socket->abort();
+}
+
+} // namespace wiretest
+
+namespace wiretest {
+
+WebClient::WebClient(tdx::test::OfficesimFixture &sim)
+    : m_sim(sim), m_net(new QNetworkAccessManager) {}
+
+WebClient::~WebClient() {
+    delete m_net;
+}
+
+WebClient::Page WebClient::get(const QString &pathAndQuery) {
+    return send(pathAndQuery, nullptr);
+}
+
+WebClient::Page WebClient::post(const QString &path, const QByteArray &form) {
+    return send(path, &form);
+}
+
+WebClient::Page WebClient::send(const QString &pathAndQuery, const QByteArray *form) {
+    QNetworkRequest request(QUrl(m_sim.httpsBase() + pathAndQuery));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(TDX_CERT_DIR "/ca.pem")));
+    request.setSslConfiguration(tls);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply;
+    if (form) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("application/x-www-form-urlencoded"));
+        reply = m_net->post(request, *form);
+    } else {
+        reply = m_net->get(request);
+    }
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Page page;
+    page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    page.body = reply->readAll();
+    page.url = reply->url();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    page.complete = reply->error() != QNetworkReply::RemoteHostClosedError &&
+                    (!length.isValid() || length.toLongLong() == page.body.size());
+    reply->deleteLater();
+    return page;
 }
 
 } // namespace wiretest

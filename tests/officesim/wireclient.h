@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class QNetworkAccessManager;
 class QTcpSocket;
 
 namespace wiretest {
@@ -78,6 +79,30 @@ private:
     tdx::test::OfficesimFixture &m_sim;
     QByteArray m_buffer;
     QStringList m_events;
+};
+
+} // namespace wiretest
+
+namespace wiretest {
+
+// A browser's view of officesim over HTTPS: cookies kept, redirects followed.
+class WebClient {
+public:
+    struct Page {
+        int status = 0;
+        QByteArray body;
+        QUrl url;              // where the redirects ended
+        bool complete = false; // the whole body as announced arrived
+    };
+    explicit WebClient(tdx::test::OfficesimFixture &sim);
+    ~WebClient();
+    Page get(const QString &pathAndQuery);
+    Page post(const QString &path, const QByteArray &form);
+
+private:
+    Page send(const QString &pathAndQuery, const QByteArray *form);
+    tdx::test::OfficesimFixture &m_sim;
+    QNetworkAccessManager *m_net;
 };
 
 } // namespace wiretest
