@@ -26,6 +26,14 @@ QString passwordHash(const QString &salt, const QString &password) {
             .toHex());
 }
 
+QString checkAccount(Store &store, const QString &account, const QString &password) {
+    QSqlQuery q = store.exec(
+        QStringLiteral("SELECT off_id, salt, pw_hash FROM accounts WHERE u_id = ?"), {account});
+    if (!q.next() || passwordHash(q.value(1).toString(), password) != q.value(2).toString())
+        return {};
+    return q.value(0).toString();
+}
+
 namespace {
 
 class Rng {

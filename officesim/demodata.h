@@ -47,5 +47,7 @@ QString businessNumber(const QString &firstNine);
 
 // Salted password hash as the service stores it.
 QString passwordHash(const QString &salt, const QString &password);
+// The office of a service account whose password is `password`; empty when refused.
+QString checkAccount(Store &store, const QString &account, const QString &password);
 
 } // namespace officesim

@@ -93,6 +93,18 @@ void updateCustomer(Store &store, qint64 mNum, const Record &values) {
     reindexPhones(store, mNum);
 }
 
+qint64 customerByNumber(Store &store, const QString &offId, const QString &tel) {
+    const QString number = normalisePhone(tel);
+    if (number.isEmpty())
+        return 0;
+    return store
+        .scalar(QStringLiteral("SELECT c.m_num FROM customer_phones p JOIN customers c ON "
+                               "c.m_num = p.m_num WHERE p.tel = ? AND c.off_id = ? "
+                               "ORDER BY c.m_num LIMIT 1"),
+                {number, offId})
+        .toLongLong();
+}
+
 void reindexPhones(Store &store, qint64 mNum) {
     store.exec(QStringLiteral("DELETE FROM customer_phones WHERE m_num = ?"), {mNum});
     QSqlQuery q = store.exec(QStringLiteral("SELECT m_tel, m_hp, m_hp_ceo, add_tel, add_tel_1, "

@@ -22,6 +22,10 @@ QString normalisePhone(const QString &text);
 
 // Insert or update one customer and keep its phone index (the normalised numbers) current. Values
 // are stored as the client sent them (after one form decoding).
+// The office's customer one of whose numbers is `tel` (in its normal form), by the phone index;
+// 0 when none.
+qint64 customerByNumber(Store &store, const QString &offId, const QString &tel);
+
 qint64 insertCustomer(Store &store, const QString &offId, const Record &values);
 void updateCustomer(Store &store, qint64 mNum, const Record &values);
 void reindexPhones(Store &store, qint64 mNum);

@@ -3,6 +3,7 @@
 #include "officesim/centrex.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
+#include "officesim/pages.h"
 #include "officesim/schema.h"
 #include "officesim/service.h"
 #include "officesim/simcontrol.h"
@@ -23,6 +24,7 @@ Server::Server(QObject *parent)
     m_line = new Line(*this);
     registerLineControl(*this, *m_line);
     m_centrex = std::make_unique<Centrex>(*this, *m_line);
+    m_pages = std::make_unique<Pages>(*this);
     route(QStringLiteral("/sim/journal"), [this](const Request &r) {
         const QByteArray since = r.rawQuery.startsWith("since=") ? r.rawQuery.mid(6) : "0";
         return Response::json(m_journal.toJson(since.toLongLong()));

@@ -15,6 +15,7 @@ namespace officesim {
 
 class Centrex;
 class Line;
+class Pages;
 class Service;
 
 struct Options {
@@ -85,6 +86,7 @@ private:
     QList<QPair<QString, Handler>> m_prefixRoutes;
     Line *m_line = nullptr;
     std::unique_ptr<Centrex> m_centrex;
+    std::unique_ptr<Pages> m_pages;
     std::function<QDateTime()> m_clock;
 };
 

@@ -22,13 +22,6 @@ const QString kDesk = QStringLiteral("0212345678");
 const QByteArray kDigest =
     QCryptographicHash::hash("zekvorn5!", QCryptographicHash::Sha512).toHex();
 
-officesim::Options options() {
-    officesim::Options o;
-    o.customers = 5;
-    o.fixedNow = serviceNow();
-    return o;
-}
-
 QString result(const WebClient::Page &p) {
     return QJsonDocument::fromJson(p.body).object().value(QStringLiteral("RESULT")).toString();
 }
@@ -38,7 +31,7 @@ QString result(const WebClient::Page &p) {
 class TestOfficesimCentrex : public QObject {
     Q_OBJECT
 
-    OfficesimFixture *sim = nullptr;
+    std::unique_ptr<OfficesimFixture> sim;
 
     QJsonObject simStatus() {
         return QJsonDocument::fromJson(
@@ -62,13 +55,10 @@ class TestOfficesimCentrex : public QObject {
 
 private Q_SLOTS:
     void init() {
-        sim = new OfficesimFixture(options());
+        sim = startSim(5);
         QVERIFY2(sim->ok(), qPrintable(sim->error()));
     }
-    void cleanup() {
-        delete sim;
-        sim = nullptr;
-    }
+    void cleanup() { sim.reset(); }
 
     void webLoginWithTheSmsCode() {
         WebClient web(*sim);

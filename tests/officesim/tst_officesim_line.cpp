@@ -24,19 +24,12 @@ const QString kD = QStringLiteral("0212345681");
 const QString kOutside = QStringLiteral("0299998888");
 const QString kNow = QStringLiteral("20261211100000");
 
-officesim::Options options() {
-    officesim::Options o;
-    o.customers = 20;
-    o.fixedNow = serviceNow();
-    return o;
-}
-
 } // namespace
 
 class TestOfficesimLine : public QObject {
     Q_OBJECT
 
-    OfficesimFixture *sim = nullptr;
+    std::unique_ptr<OfficesimFixture> sim;
     officesim::Line &line() { return sim->server().line(); }
 
     // The calls the service lists for the staff member at a desk: "c_flag c_tel".
@@ -68,13 +61,10 @@ class TestOfficesimLine : public QObject {
 
 private Q_SLOTS:
     void init() {
-        sim = new OfficesimFixture(options());
+        sim = startSim(20);
         QVERIFY2(sim->ok(), qPrintable(sim->error()));
     }
-    void cleanup() {
-        delete sim;
-        sim = nullptr;
-    }
+    void cleanup() { sim.reset(); }
 
     void loginSettingsAndCommandErrors() {
         LineDesk a(*sim, QStringLiteral("lgu"));

@@ -56,6 +56,13 @@ Answer parse(int status, const QByteArray &body) {
     return a;
 }
 
+std::unique_ptr<tdx::test::OfficesimFixture> startSim(int customers) {
+    officesim::Options o;
+    o.customers = customers;
+    o.fixedNow = serviceNow();
+    return std::make_unique<tdx::test::OfficesimFixture>(o);
+}
+
 static tdx::Hosts hostsFor(const Sender &s) {
     return s.sim.hosts();
 }

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QNetworkAccessManager;
 class QTcpSocket;
@@ -52,6 +53,10 @@ struct Sender {
 };
 
 Answer parse(int status, const QByteArray &body);
+
+// officesim in the process with a demo office of `customers` and its clock standing at
+// serviceNow().
+std::unique_ptr<tdx::test::OfficesimFixture> startSim(int customers);
 
 // A desk on officesim's telephone line, speaking the line's records itself: what the simulated
 // LG U+ control ("lgu") or our IMS library ("ims") would send, and every record the line sends
