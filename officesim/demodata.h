@@ -18,7 +18,7 @@ struct DemoOptions {
 //   staff desks 0212345678 (the demo user, 김도윤) … 0212345683, a desk 0212340000 with nobody
 //   at it, and a second office "tstoffice" (account "tester" / "test1234", desk 0312345678).
 //   Desks 0212345678 and 0212345679 form a ring group whose own number is 0212345600. The first
-//   three customers keep their numbers in written forms ("02-660-9271", "(02) 783 4410",
+//   three customers keep their numbers in written forms ("02-661-3054", "(02) 783 4410",
 //   "+82 2 3471 0958").
 struct Demo {
     static constexpr const char *kOffice = "hangyeol01";
@@ -29,8 +29,8 @@ struct Demo {
     static constexpr const char *kUnstaffedPhone = "0212340000";
     static constexpr const char *kGroupPilot = "0212345600";
     static constexpr const char *kGroupDesks[] = {"0212345678", "0212345679"};
-    // A customer stored as "02-660-9271" (오목교물산, contact 박정훈).
-    static constexpr const char *kFormattedCaller = "026609271";
+    // A customer stored as "02-661-3054" (오목교물산, contact 박정훈).
+    static constexpr const char *kFormattedCaller = "026613054";
     static constexpr int kUser = 1;
     static constexpr int kStaff = 6;
     static constexpr const char *kTestOffice = "tstoffice";
