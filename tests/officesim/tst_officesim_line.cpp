@@ -405,6 +405,52 @@ private Q_SLOTS:
                                "ims 0212345678 1"}));
     }
 
+    void callHistoryOfTheRun() {
+        LineDesk a(*sim, QStringLiteral("lgu"));
+        QVERIFY(a.login(kA));
+        // A known customer calls in; then the desk calls out.
+        QVERIFY(line().call(QStringLiteral("010-4821-7730"), kA, true));
+        QVERIFY(line().answer(kA));
+        QVERIFY(line().hangup(kA));
+        a.send({QStringLiteral("MAKECALL"), QStringLiteral("01077778888")});
+        QTRY_COMPARE(deskStatus(kA).value(QStringLiteral("state")).toString(),
+                     QStringLiteral("dialling"));
+        QVERIFY(line().answer(QStringLiteral("01077778888")));
+        QVERIFY(line().hangup(kA));
+
+        Sender s{*sim};
+        const Answer page = s.data("\"pKind\":\"callhistory\",\"u_num\":\"1\",\"offSet\":\"0\"");
+        QStringList rows;
+        for (int i = 0; i < 2; ++i)
+            rows << QStringList{page.at(i, QStringLiteral("c_date_y")),
+                                page.at(i, QStringLiteral("c_date_m")),
+                                page.at(i, QStringLiteral("c_flag")),
+                                page.at(i, QStringLiteral("c_tel")),
+                                page.at(i, QStringLiteral("c_com"))}
+                        .join(QLatin1Char(' '));
+        QCOMPARE(rows, strs({"2026-12-11 10:00:00 0 01077778888 ",
+                             "2026-12-11 10:00:00 1 01048217730 (주)오목교물산"}));
+
+        // The recording of the first call is filed with that call, not with the latest one.
+        QCOMPARE(s.data("\"pKind\":\"update_recordFile\",\"u_num\":\"1\",\"c_flag\":\"1\","
+                        "\"c_recordFile\":\"5678_20261211100000_01048217730.wav\"")
+                     .first(),
+                 QStringLiteral("complete"));
+        QCOMPARE(sim->server()
+                     .store()
+                     .scalar(QStringLiteral("SELECT c_tel FROM calls WHERE c_recordFile <> ''"))
+                     .toString(),
+                 QStringLiteral("01048217730"));
+        const Answer recordings =
+            s.data("\"pKind\":\"select_recordFile\",\"u_num\":\"1\",\"searchWord\":\"\","
+                   "\"c_flag\":\"0\",\"sdate\":\"2026-12-11\",\"edate\":\"2026-12-11\"");
+        QCOMPARE(recordings.rows.size(), 1);
+        QCOMPARE(recordings.at(0, QStringLiteral("c_recordFile")),
+                 QStringLiteral("5678_20261211100000_01048217730.wav"));
+        QCOMPARE(recordings.at(0, QStringLiteral("m_com")), QStringLiteral("(주)오목교물산"));
+        QCOMPARE(recordings.at(0, QStringLiteral("c_flag")), QStringLiteral("1"));
+    }
+
     void statusShowsEveryDesk() {
         LineDesk a(*sim, QStringLiteral("lgu")), b(*sim, QStringLiteral("ims"));
         QVERIFY(a.login(kA) && b.login(kB));
