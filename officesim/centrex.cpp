@@ -68,15 +68,15 @@ Centrex::Centrex(Server &server, Line &line) : m_server(server), m_line(line) {
             return Response::text("answer must be FAIL or NO_DATA", 400);
         for (int i = qMax(1, r.value("times").toInt()); i > 0; --i)
             m_listAnswers << answer;
-        return Response::json(QJsonDocument(status()).toJson(QJsonDocument::Compact));
+        return switched(r);
     });
     server.route(QStringLiteral("/sim/centrex/download"), [this](const Request &r) {
         m_brokenDownloads = qMax(1, r.value("fail").toInt());
-        return Response::json(QJsonDocument(status()).toJson(QJsonDocument::Compact));
+        return switched(r);
     });
     server.route(QStringLiteral("/sim/centrex/smsstep"), [this](const Request &r) {
         m_smsStep = r.value("on") != QLatin1String("0");
-        return Response::json(QJsonDocument(status()).toJson(QJsonDocument::Compact));
+        return switched(r);
     });
     server.route(QStringLiteral("/sim/centrex/record"), [this](const Request &r) {
         // Recordings of calls nobody made here: a full list for the client to fetch.
@@ -87,11 +87,17 @@ Centrex::Centrex(Server &server, Line &line) : m_server(server), m_line(line) {
             r.value("other").isEmpty() ? QStringLiteral("01055554444") : r.value("other");
         for (int i = qMax(1, r.value("count").toInt()); i > 0; --i)
             m_line.recordings().addCentrex(desk, other, true, m_server.now());
-        return Response::json(QJsonDocument(status()).toJson(QJsonDocument::Compact));
+        return switched(r);
     });
-    server.route(QStringLiteral("/sim/centrex/status"), [this](const Request &) {
-        return Response::json(QJsonDocument(status()).toJson(QJsonDocument::Compact));
-    });
+    server.route(QStringLiteral("/sim/centrex/status"),
+                 [this](const Request &r) { return switched(r); });
+}
+
+// The "/sim/" page's forms come back to the page; scripts and tests get the state.
+Response Centrex::switched(const Request &r) const {
+    if (r.value("back") == QLatin1String("1"))
+        return Response::redirect("/sim/", 303);
+    return Response::json(QJsonDocument(status()).toJson(QJsonDocument::Compact));
 }
 
 // ---- the web session

@@ -30,6 +30,9 @@ public:
     static QString prefixOf(const QString &desk) { return QStringLiteral("R") + desk; }
     static constexpr const char *kProxyIp = "10.21.4.7";
 
+    // Sessions, SMS codes waiting to be typed and the switches, for "/sim/".
+    QJsonObject status() const;
+
 private:
     struct Session {
         QString account;
@@ -54,7 +57,7 @@ private:
     Response restRecordList(const Request &r);
     Response restStartRecord(const Request &r);
     Response restSmsSend(const Request &r);
-    QJsonObject status() const;
+    Response switched(const Request &r) const;
 
     Server &m_server;
     Line &m_line;

@@ -62,8 +62,9 @@ public:
     // A handler for every path below a prefix (exact routes win).
     void routePrefix(const QString &prefix, Handler handler);
 
-    // The simulated telephone line.
+    // The simulated telephone line and the Centrex web host.
     Line &line() { return *m_line; }
+    Centrex &centrex() { return *m_centrex; }
     quint16 linePort() const;
 
     // The "certs" folder beside the running executable, or the client's beside officesim's folder

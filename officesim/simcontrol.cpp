@@ -1,9 +1,13 @@
 #include "officesim/simcontrol.h"
 
+#include "officesim/centrex.h"
+#include "officesim/demodata.h"
+#include "officesim/html.h"
 #include "officesim/line.h"
 #include "officesim/server.h"
 #include "officesim/wire.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
 
@@ -21,11 +25,9 @@ Response json(bool ok, const QString &what) {
 
 // The "/sim/" page's forms come back to the page; scripts and tests get JSON.
 Response outcome(bool ok, const QString &what, const Request &r) {
-    if (r.value("back") == QLatin1String("1")) {
-        Response back = Response::redirect("/sim/", 303);
-        back.body = ok ? "done" : "refused";
-        return back;
-    }
+    if (r.value("back") == QLatin1String("1"))
+        return Response::redirect(ok ? QByteArray("/sim/") : "/sim/?refused=" + what.toLatin1(),
+                                  303);
     return json(ok, what);
 }
 
@@ -93,6 +95,157 @@ void registerLineControl(Server &server, Line &line) {
         resp.body = Recordings::wav(id);
         return resp;
     });
+}
+
+namespace {
+
+QString text(const QJsonObject &o, const char *key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isArray()) {
+        QStringList parts;
+        for (const QJsonValue &e : v.toArray())
+            parts << e.toString();
+        return parts.join(QStringLiteral(", "));
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+    return v.isDouble() ? QString::number(v.toInt()) : v.toString();
+}
+
+// A table of JSON objects, one column per key.
+QString rows(const QJsonArray &items, const QList<std::pair<const char *, const char *>> &columns) {
+    QString out = QStringLiteral("<table><tr>");
+    for (const auto &[key, heading] : columns)
+        out += QStringLiteral("<th>") + QString::fromUtf8(heading) + QStringLiteral("</th>");
+    out += QStringLiteral("</tr>");
+    for (const QJsonValue &v : items) {
+        out += QStringLiteral("<tr>");
+        for (const auto &[key, heading] : columns)
+            out += QStringLiteral("<td>") + html::esc(text(v.toObject(), key)) +
+                   QStringLiteral("</td>");
+        out += QStringLiteral("</tr>");
+    }
+    return out + QStringLiteral("</table>");
+}
+
+QString codes(const QJsonObject &byPhone) {
+    QString out;
+    for (auto it = byPhone.constBegin(); it != byPhone.constEnd(); ++it)
+        out += html::esc(it.key()) + QStringLiteral(" → <b>") + html::esc(it.value().toString()) +
+               QStringLiteral("</b> ");
+    return out.isEmpty() ? QStringLiteral("none") : out;
+}
+
+QString input(const char *name, const QString &value, int size = 12) {
+    return QStringLiteral("<input name=\"%1\" value=\"%2\" size=\"%3\">")
+        .arg(QLatin1String(name), html::esc(value))
+        .arg(size);
+}
+
+} // namespace
+
+QByteArray simLinePanel(Server &server) {
+    const QJsonObject line = server.line().status();
+    const QJsonObject centrex = server.centrex().status();
+    const QString desk = QString::fromLatin1(Demo::kPhone);
+    QString out = QStringLiteral("<h2>Line (port %1)</h2>").arg(text(line, "port"));
+    out += rows(line.value(QStringLiteral("desks")).toArray(), {{"phone", "desk"},
+                                                                {"extension", "ext."},
+                                                                {"kind", "component"},
+                                                                {"loggedIn", "logged in"},
+                                                                {"state", "state"},
+                                                                {"call", "other party"},
+                                                                {"callId", "call"},
+                                                                {"recording", "recording"}});
+    out += QStringLiteral("<h3>Calls</h3>") +
+           rows(line.value(QStringLiteral("calls")).toArray(), {{"id", "call"},
+                                                                {"caller", "caller"},
+                                                                {"a", "from"},
+                                                                {"b", "to"},
+                                                                {"ringing", "ringing at"},
+                                                                {"transferring", "transferring"},
+                                                                {"target", "to"}});
+    out += QStringLiteral("<h3>Ring groups</h3>") +
+           rows(line.value(QStringLiteral("ringGroups")).toArray(),
+                {{"name", "group"}, {"pilot", "number"}, {"members", "desks"}});
+    out +=
+        QStringLiteral("<p>Busy outside numbers: %1</p>").arg(html::esc(text(line, "busyNumbers")));
+    out += QStringLiteral("<p>SK Broadband registration codes: %1</p><p>Centrex login SMS codes: "
+                          "%2</p>")
+               .arg(codes(line.value(QStringLiteral("authCodes")).toObject()),
+                    codes(centrex.value(QStringLiteral("smsCodes")).toObject()));
+
+    // One form per action; the page comes back after each.
+    auto form = [&](const char *action, const QString &fields, const char *button) {
+        out += QStringLiteral("<form method=\"post\" action=\"/sim/%1\" style=\"margin:4px 0\">"
+                              "<input type=\"hidden\" name=\"back\" value=\"1\">%2 <button>%3"
+                              "</button></form>")
+                   .arg(QLatin1String(action), fields, QString::fromUtf8(button));
+    };
+    const QString partyHint = QStringLiteral(" (a desk, or an outside number)");
+    form("line/call",
+         QStringLiteral("call from ") + input("from", QStringLiteral("01048217730")) +
+             QStringLiteral(" to ") + input("to", QString::fromLatin1(Demo::kGroupPilot)) +
+             QStringLiteral(" <label><input type=\"checkbox\" name=\"direct\" value=\"1\"> "
+                            "this desk only</label>"),
+         "ring");
+    form("line/answer", QStringLiteral("answer at ") + input("desk", desk) + partyHint, "answer");
+    form("line/hangup", QStringLiteral("hang up at ") + input("desk", desk) + partyHint, "hang up");
+    form("line/pickup",
+         QStringLiteral("desk ") + input("desk", QStringLiteral("0212345680")) +
+             QStringLiteral(" picks up the call ringing at ") + input("ringing", QString()),
+         "pick up");
+    form("line/transfer",
+         QStringLiteral("desk ") + input("desk", desk) + QStringLiteral(" transfers to ") +
+             input("to", QStringLiteral("5680"), 10) +
+             QStringLiteral(" <select name=\"mode\"><option>blind</option><option>attended"
+                            "</option></select>"),
+         "transfer");
+    form("line/sms",
+         QStringLiteral("SMS from ") + input("from", QStringLiteral("01048217730")) +
+             QStringLiteral(" to desk ") + input("to", desk) + QLatin1Char(' ') +
+             input("text", QStringLiteral("안녕하세요"), 20),
+         "send SMS");
+    form("line/drop", QStringLiteral("desk ") + input("desk", desk), "drop the link");
+    form("line/busy",
+         QStringLiteral("outside number ") + input("number", QStringLiteral("01099998888")) +
+             QStringLiteral(" <select name=\"on\"><option value=\"1\">answers busy</option>"
+                            "<option value=\"0\">answers again</option></select>"),
+         "set");
+    form("line/pwage",
+         QStringLiteral("Centrex password of ") + input("desk", desk) + QStringLiteral(" is ") +
+             input("days", QStringLiteral("400"), 4) + QStringLiteral(" days old"),
+         "set");
+
+    out += QStringLiteral("<h2>Centrex host</h2>") +
+           rows(centrex.value(QStringLiteral("sessions")).toArray(),
+                {{"account", "web session of"}, {"loggedIn", "logged in"}}) +
+           QStringLiteral("<p>Next record lists answer: %1; next downloads broken: %2; SMS-code "
+                          "step: %3</p>")
+               .arg(html::esc(text(centrex, "nextRecordListAnswers")),
+                    text(centrex, "brokenDownloads"),
+                    centrex.value(QStringLiteral("smsStep")).toBool() ? QStringLiteral("on")
+                                                                      : QStringLiteral("off"));
+    form("centrex/recordlist",
+         QStringLiteral("the next ") + input("times", QStringLiteral("1"), 2) +
+             QStringLiteral(" record lists answer <select name=\"answer\"><option>FAIL</option>"
+                            "<option>NO_DATA</option></select>"),
+         "set");
+    form("centrex/download",
+         QStringLiteral("the next ") + input("fail", QStringLiteral("1"), 2) +
+             QStringLiteral(" downloads stop half way"),
+         "set");
+    form("centrex/smsstep",
+         QStringLiteral("the web login <select name=\"on\"><option value=\"1\">asks for an SMS "
+                        "code</option><option value=\"0\">needs no SMS code</option></select>"),
+         "set");
+    form("centrex/record",
+         QStringLiteral("add ") + input("count", QStringLiteral("3"), 4) +
+             QStringLiteral(" recordings to the list of ") + input("desk", desk),
+         "add");
+    out += QStringLiteral("<p><a href=\"/sim/line/status\">/sim/line/status</a> · <a "
+                          "href=\"/sim/centrex/status\">/sim/centrex/status</a></p>");
+    return out.toUtf8();
 }
 
 } // namespace officesim

@@ -472,6 +472,16 @@ private Q_SLOTS:
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups[0].toObject().value(QStringLiteral("members")).toArray().size(), 2);
         QVERIFY(get(QStringLiteral("/sim/")).raw.contains("0299998888"));
+        // The page's forms come back to the page, saying what the line refused.
+        WebClient web(*sim);
+        WebClient::Page p = web.post(QStringLiteral("/sim/line/answer"), "desk=0212345678&back=1");
+        QCOMPARE(p.url.path(), QStringLiteral("/sim/"));
+        QVERIFY(!p.body.contains("The line refused"));
+        QCOMPARE(deskStatus(kA).value(QStringLiteral("state")).toString(),
+                 QStringLiteral("connected"));
+        p = web.post(QStringLiteral("/sim/line/pickup"), "desk=0212345678&back=1");
+        QCOMPARE(p.url.query(), QStringLiteral("refused=pickup"));
+        QVERIFY(p.body.contains("The line refused: pickup"));
     }
 };
 
