@@ -115,6 +115,9 @@ Centrex::Session *Centrex::session(const Request &r) {
 Centrex::Session &Centrex::sessionFor(const Request &r, Response &response) {
     if (Session *s = session(r))
         return *s;
+    // Sessions of browsers long gone are forgotten.
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
+        it = it->seen.secsTo(m_server.now()) > 24 * 3600 ? m_sessions.erase(it) : std::next(it);
     QByteArray id;
     for (int i = 0; i < 4; ++i)
         id += QByteArray::number(QRandomGenerator::global()->generate(), 16);

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <cmath>
+#include <numbers>
 
 namespace officesim {
 
@@ -74,7 +75,8 @@ QByteArray Recordings::wav(int id) {
     const double pitch = 300 + (id * 53) % 900; // Hz
     QByteArray data(kSamples * 2, '\0');
     for (int i = 0; i < kSamples; ++i) {
-        const auto v = qint16(std::lround(6000 * std::sin(2 * M_PI * pitch * i / kRate)));
+        const auto v =
+            qint16(std::lround(6000 * std::sin(2 * std::numbers::pi * pitch * i / kRate)));
         qToLittleEndian(v, data.data() + i * 2);
     }
     QByteArray out;
