@@ -26,6 +26,14 @@ QString passwordHash(const QString &salt, const QString &password) {
             .toHex());
 }
 
+QString checkAccount(Store &store, const QString &account, const QString &password) {
+    QSqlQuery q = store.exec(
+        QStringLiteral("SELECT off_id, salt, pw_hash FROM accounts WHERE u_id = ?"), {account});
+    if (!q.next() || passwordHash(q.value(1).toString(), password) != q.value(2).toString())
+        return {};
+    return q.value(0).toString();
+}
+
 namespace {
 
 class Rng {
@@ -114,11 +122,75 @@ QString stamp(const QDateTime &t) {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Customers whose numbers are stored as people type them; a caller ID finds them all the same.
+struct Formatted {
+    const char16_t *com;
+    const char *gubun;
+    const char *tel;
+    const char16_t *name;
+    const char *hp;
+    const char16_t *ceo;
+    const char *hpCeo;
+};
+const Formatted kFormatted[] = {
+    {u"(주)오목교물산", "0", "02-661-3054", u"박정훈", "010-4821-7730", u"김상철", ""},
+    {u"한강치과의원", "1", "(02) 783 4410", u"", "", u"이은정", "+82 10 5532 1187"},
+    {u"세림무역(주)", "0", "+82 2 3471 0958", u"최성민", "+82-10-2290-6614", u"", ""},
+};
+
+void applyFormatted(Record &c, const Formatted &f) {
+    c[QStringLiteral("m_com")] = QString::fromUtf16(f.com);
+    c[QStringLiteral("m_gubun")] = QString::fromLatin1(f.gubun);
+    c[QStringLiteral("m_tel")] = QString::fromLatin1(f.tel);
+    c[QStringLiteral("m_name")] = QString::fromUtf16(f.name);
+    c[QStringLiteral("m_hp")] = QString::fromLatin1(f.hp);
+    c[QStringLiteral("m_name_ceo")] = QString::fromUtf16(f.ceo);
+    c[QStringLiteral("m_hp_ceo")] = QString::fromLatin1(f.hpCeo);
+    for (const char *col :
+         {"add_tel", "add_tel_1", "add_tel_2", "add_name", "add_name_1", "add_name_2"})
+        c[QString::fromLatin1(col)].clear();
+    c[QStringLiteral("m_use")] = QStringLiteral("1");
+}
+
+void addRingGroup(Store &store, const QString &office) {
+    store.exec(QStringLiteral("INSERT INTO ring_groups (off_id, name, pilot) VALUES (?, ?, ?)"),
+               {office, QStringLiteral("대표번호"), QString::fromLatin1(Demo::kGroupPilot)});
+    const QVariant grp = store.scalar(QStringLiteral("SELECT last_insert_rowid()"));
+    for (const char *tel : Demo::kGroupDesks)
+        store.exec(QStringLiteral("INSERT INTO ring_group_members (grp, tel) VALUES (?, ?)"),
+                   {grp, QString::fromLatin1(tel)});
+}
+
+// What later versions of the demo office added, for a store seeded before them.
+void upgradeDemo(Store &store) {
+    const QString office = QString::fromLatin1(Demo::kOffice);
+    if (store.meta(QStringLiteral("demo_version")).toInt() >= 2)
+        return;
+    if (store.any(QStringLiteral("SELECT COUNT(*) FROM offices WHERE off_id = ?"), {office})) {
+        store.db().transaction();
+        if (!store.any(QStringLiteral("SELECT COUNT(*) FROM ring_groups WHERE off_id = ?"),
+                       {office}))
+            addRingGroup(store, office);
+        for (const Formatted &f : kFormatted)
+            if (!store.any(QStringLiteral("SELECT COUNT(*) FROM customers WHERE m_com = ?"),
+                           {QString::fromUtf16(f.com)})) {
+                Record c;
+                applyFormatted(c, f);
+                c[QStringLiteral("u_num")] = QString::number(Demo::kUser);
+                insertCustomer(store, office, c);
+            }
+        store.db().commit();
+    }
+    store.setMeta(QStringLiteral("demo_version"), QStringLiteral("2"));
+}
+
 } // namespace
 
 bool seedDemo(Store &store, const DemoOptions &options) {
-    if (store.scalar(QStringLiteral("SELECT COUNT(*) FROM offices")).toInt() > 0)
+    if (store.scalar(QStringLiteral("SELECT COUNT(*) FROM offices")).toInt() > 0) {
+        upgradeDemo(store);
         return false;
+    }
     Rng rng(options.seed);
     const QString office = QString::fromLatin1(Demo::kOffice);
     const QString now = stamp(options.now);
@@ -152,6 +224,7 @@ bool seedDemo(Store &store, const DemoOptions &options) {
     }
     store.exec(QStringLiteral("INSERT INTO lines VALUES (?, ?)"),
                {QString::fromLatin1(Demo::kUnstaffedPhone), office});
+    addRingGroup(store, office);
 
     // A second, nearly empty office whose id carries the test marker.
     const QString testOffice = QString::fromLatin1(Demo::kTestOffice);
@@ -236,9 +309,11 @@ bool seedDemo(Store &store, const DemoOptions &options) {
                 rng.chance(25) ? QStringLiteral(",2,1,") : QStringLiteral(",1,");
         else if (rng.chance(5))
             c[QStringLiteral("m_bookmark")] = QStringLiteral(",3,");
+        if (i < int(std::size(kFormatted)))
+            applyFormatted(c, kFormatted[i]);
         const qint64 id = insertCustomer(store, office, c);
         customers << id;
-        customerPhones << digitsOnly(c.value(QStringLiteral("m_tel")));
+        customerPhones << normalisePhone(c.value(QStringLiteral("m_tel")));
     }
 
     // Groups of the demo user.
@@ -343,6 +418,7 @@ bool seedDemo(Store &store, const DemoOptions &options) {
         }
     }
     store.db().commit();
+    store.setMeta(QStringLiteral("demo_version"), QStringLiteral("2"));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "officesim/httpfront.h"
 
+#include "officesim/wire.h"
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
@@ -12,6 +14,43 @@ QByteArray Request::header(const QByteArray &name) const {
         if (h.first.compare(name, Qt::CaseInsensitive) == 0)
             return h.second;
     return {};
+}
+
+QHash<QString, QString> Request::values() const {
+    QHash<QString, QString> out;
+    QByteArray all = rawQuery;
+    if (method == "POST" && !body.isEmpty() && !header("Content-Type").startsWith("multipart/"))
+        all += (all.isEmpty() ? "" : "&") + body;
+    for (const QByteArray &pair : all.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QString name =
+            QString::fromUtf8(wire::formDecode(pair.left(eq)).value_or(pair.left(eq)));
+        if (!out.contains(name))
+            out.insert(
+                name, QString::fromUtf8(wire::formDecode(pair.mid(eq + 1)).value_or(QByteArray())));
+    }
+    return out;
+}
+
+QByteArray Request::cookie(const QByteArray &name) const {
+    for (const auto &h : headers) {
+        if (h.first.compare("Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        for (QByteArray part : h.second.split(';')) {
+            part = part.trimmed();
+            if (part.startsWith(name + '='))
+                return part.mid(name.size() + 1);
+        }
+    }
+    return {};
+}
+
+Response Response::redirect(const QByteArray &location, int status) {
+    Response r = text("moved", status);
+    r.headers.append({"Location", location});
+    return r;
 }
 
 Response Response::text(const QByteArray &body, int status) {
@@ -38,14 +77,20 @@ Response Response::json(const QByteArray &body) {
 HttpFront::HttpFront(QString scheme, Handler handler, QObject *parent)
     : QAbstractHttpServer(parent), m_scheme(std::move(scheme)), m_handler(std::move(handler)) {}
 
-static void respond(QHttpServerResponder &responder, const Response &r) {
+static void respond(QHttpServerResponder &responder, const Response &r,
+                    QTcpSocket *socket = nullptr) {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(r.status));
     responder.writeHeader("Content-Type", r.contentType);
     responder.writeHeader("Content-Length", QByteArray::number(r.body.size()));
     responder.writeHeader("Cache-Control", "no-store");
     for (const auto &h : r.headers)
         responder.writeHeader(h.first, h.second);
-    responder.writeBody(r.body);
+    if (r.cutAfter < 0 || !socket) {
+        responder.writeBody(r.body);
+        return;
+    }
+    responder.writeBody(r.body.left(r.cutAfter));
+    socket->disconnectFromHost();
 }
 
 bool HttpFront::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
@@ -77,7 +122,7 @@ bool HttpFront::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         r.headers.append({h.first, h.second});
     r.body = request.body();
     r.peer = request.remoteAddress();
-    respond(responder, m_handler(r));
+    respond(responder, m_handler(r), socket);
     return true;
 }
 

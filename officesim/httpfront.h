@@ -2,6 +2,7 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
@@ -23,6 +24,12 @@ struct Request {
     qint64 journalSeq = 0; // this request's journal entry, for handlers that annotate it
 
     QByteArray header(const QByteArray &name) const;
+    // The named values of the query and, for a form POST, of the body: names and values
+    // form-decoded as UTF-8; the first of a repeated name wins.
+    QHash<QString, QString> values() const;
+    QString value(const char *name) const { return values().value(QString::fromLatin1(name)); }
+    // A cookie sent with the request.
+    QByteArray cookie(const QByteArray &name) const;
 };
 
 struct Response {
@@ -30,10 +37,14 @@ struct Response {
     QByteArray contentType = "text/plain; charset=utf-8";
     QByteArray body;
     HeaderList headers;
+    // When set, the body stops after this many bytes and the connection closes: a transfer
+    // broken half way.
+    qint64 cutAfter = -1;
 
     static Response text(const QByteArray &body, int status = 200);
     static Response html(const QByteArray &body);
     static Response json(const QByteArray &body);
+    static Response redirect(const QByteArray &location, int status = 302);
 };
 
 using Handler = std::function<Response(const Request &)>;

@@ -76,17 +76,28 @@ Service::Rows Service::opCallHistory(const Call &c) {
 }
 
 Service::Rows Service::opCallReport(const Call &c) {
-    const QString tel = c.value(QStringLiteral("c_tel"));
+    const QString tel = normalisePhone(c.value(QStringLiteral("c_tel")));
     const qint64 u = c.value(QStringLiteral("u_num")).toLongLong();
+    const bool missed = c.pKind == QLatin1String("busyCall");
     m_store.exec(QStringLiteral("INSERT INTO reports (off_id, kind, c_tel, u_num, c_name, "
                                 "created) VALUES (?, ?, ?, ?, ?, ?)"),
-                 {c.offId, c.pKind, tel, u, c.value(QStringLiteral("c_name")), stamp()});
-    // A missed incoming call and an unanswered outgoing one appear in the user's call list.
-    m_store.exec(QStringLiteral("INSERT INTO calls (off_id, u_num, c_tel, c_flag, c_date) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {c.offId, u, digitsOnly(tel),
-                  c.pKind == QLatin1String("busyCall") ? QStringLiteral("2") : QStringLiteral("10"),
-                  stamp()});
+                 {c.offId, c.pKind, c.value(QStringLiteral("c_tel")), u,
+                  c.value(QStringLiteral("c_name")), stamp()});
+    // A missed incoming call and an unanswered outgoing one appear in the user's call list: the
+    // one the line already listed is marked as reported, any other is added.
+    const QString flag = missed ? QStringLiteral("2") : QStringLiteral("10");
+    const QVariant listed = m_store.scalar(
+        QStringLiteral("SELECT c_num FROM calls WHERE off_id = ? AND u_num = ? AND c_tel = ? AND "
+                       "c_flag = ? AND line_call <> 0 AND reported = 0 AND c_date >= ? "
+                       "ORDER BY c_date DESC, c_num DESC LIMIT 1"),
+        {c.offId, u, tel, flag,
+         m_server.now().addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    if (listed.isValid())
+        m_store.exec(QStringLiteral("UPDATE calls SET reported = 1 WHERE c_num = ?"), {listed});
+    else
+        m_store.exec(QStringLiteral("INSERT INTO calls (off_id, u_num, c_tel, c_flag, c_date, "
+                                    "reported) VALUES (?, ?, ?, ?, ?, 1)"),
+                     {c.offId, u, tel, flag, stamp()});
     return single("result", QStringLiteral("complete"));
 }
 
@@ -106,21 +117,25 @@ Service::Rows Service::opUpdateRecordFile(const Call &c) {
     const qint64 u = c.value(QStringLiteral("u_num")).toLongLong();
     const QString uTel =
         m_store.scalar(QStringLiteral("SELECT u_tel FROM staff WHERE u_num = ?"), {u}).toString();
-    // The recording belongs to the user's latest call, when there is one of the last hours.
+    // The other party as the name gives it: LG U+ "5678_20261211100000_01055554444.wav",
+    // SK Broadband "3456-01055554444_20261211100000.wav".
+    static const QRegularExpression lgu(QStringLiteral("^\\d{4}_\\d{8,14}_(\\d+)\\.wav$"));
+    static const QRegularExpression skb(QStringLiteral("^[^-_]*-(\\d+)_"));
+    QString tel = lgu.match(file).captured(1);
+    if (tel.isEmpty())
+        tel = skb.match(file).captured(1);
+    // The recording belongs to the user's latest call with that party of the last hours (or the
+    // latest call at all when the name tells no party).
+    const QString since =
+        m_server.now().addSecs(-3 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QSqlQuery last = m_store.exec(
         QStringLiteral("SELECT c_num, c_tel FROM calls WHERE off_id = ? AND u_num = ? AND c_date "
-                       ">= ? ORDER BY c_date DESC, c_num DESC LIMIT 1"),
-        {c.offId, u,
-         m_server.now().addSecs(-3 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-    QString tel;
+                       ">= ? AND (? = '' OR c_tel = ?) ORDER BY c_date DESC, c_num DESC LIMIT 1"),
+        {c.offId, u, since, tel, tel});
     if (last.next()) {
         tel = last.value(1).toString();
         m_store.exec(QStringLiteral("UPDATE calls SET c_recordFile = ? WHERE c_num = ?"),
                      {file, last.value(0)});
-    } else {
-        // "1234-01012345678_20240105093000.wav": the other party stands after the dash.
-        static const QRegularExpression party(QStringLiteral("^[^-_]*-(\\d+)_"));
-        tel = party.match(file).captured(1);
     }
     m_store.exec(QStringLiteral("INSERT INTO recordings (off_id, u_num, u_tel, c_tel, c_flag, "
                                 "c_recordFile, c_date) VALUES (?, ?, ?, ?, ?, ?, ?)"),

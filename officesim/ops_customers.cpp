@@ -45,18 +45,12 @@ const QString kListColumns = QStringLiteral(
 } // namespace
 
 Service::Rows Service::opLogin(const Call &c) {
-    const QString account = c.last(QStringLiteral("off_id"));
     const Rows fail = {
         row({{"result", QStringLiteral("0")}, {"rvalue", QStringLiteral("fail_input")}})};
-    QSqlQuery q = m_store.exec(
-        QStringLiteral("SELECT off_id, salt, pw_hash FROM accounts WHERE u_id = ?"), {account});
-    if (!q.next())
-        return fail;
-    const QString office = q.value(0).toString();
-    if (passwordHash(q.value(1).toString(), plain(c.value(QStringLiteral("passwd")))) !=
-        q.value(2).toString())
-        return fail;
-    if (!m_store.any(QStringLiteral("SELECT COUNT(*) FROM lines WHERE tel = ? AND off_id = ?"),
+    const QString office = checkAccount(m_store, c.last(QStringLiteral("off_id")),
+                                        plain(c.value(QStringLiteral("passwd"))));
+    if (office.isEmpty() ||
+        !m_store.any(QStringLiteral("SELECT COUNT(*) FROM lines WHERE tel = ? AND off_id = ?"),
                      {c.telNo, office}))
         return fail;
     const QString skb = m_store
@@ -182,15 +176,7 @@ Service::Rows Service::opCustomer(const Call &c) {
 }
 
 qint64 Service::customerByNumber(const QString &offId, const QString &tel) const {
-    const QString digits = digitsOnly(tel);
-    if (digits.isEmpty())
-        return 0;
-    return m_store
-        .scalar(QStringLiteral("SELECT c.m_num FROM customer_phones p JOIN customers c ON "
-                               "c.m_num = p.m_num WHERE p.tel = ? AND c.off_id = ? "
-                               "ORDER BY c.m_num LIMIT 1"),
-                {digits, offId})
-        .toLongLong();
+    return officesim::customerByNumber(m_store, offId, tel);
 }
 
 Service::Rows Service::opCustomerTel(const Call &c) {
@@ -209,7 +195,7 @@ Service::Rows Service::opCustomerTel(const Call &c) {
                           .scalar(QStringLiteral("SELECT c_content FROM calls WHERE off_id = ? "
                                                  "AND c_tel = ? AND c_content <> '' ORDER BY "
                                                  "c_date DESC LIMIT 1"),
-                                  {c.offId, digitsOnly(c.value(QStringLiteral("tel")))})
+                                  {c.offId, normalisePhone(c.value(QStringLiteral("tel")))})
                           .toString();
     rows[0].append(
         {QStringLiteral("content"), content.isEmpty() ? QStringLiteral("null") : content});

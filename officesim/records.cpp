@@ -34,6 +34,18 @@ QString digitsOnly(const QString &text) {
     return out;
 }
 
+QString normalisePhone(const QString &text) {
+    const QString t = text.trimmed();
+    for (const QLatin1String prefix : {QLatin1String("+82"), QLatin1String("0082")}) {
+        if (!t.startsWith(prefix))
+            continue;
+        // "+82 (0)2 …" keeps its trunk zero once.
+        const QString national = digitsOnly(t.mid(prefix.size()));
+        return national.startsWith(QLatin1Char('0')) ? national : QLatin1Char('0') + national;
+    }
+    return digitsOnly(t);
+}
+
 static QVariant columnValue(const QString &col, const Record &values) {
     const QString v = values.value(col);
     if (col == QLatin1String("u_num"))
@@ -81,6 +93,18 @@ void updateCustomer(Store &store, qint64 mNum, const Record &values) {
     reindexPhones(store, mNum);
 }
 
+qint64 customerByNumber(Store &store, const QString &offId, const QString &tel) {
+    const QString number = normalisePhone(tel);
+    if (number.isEmpty())
+        return 0;
+    return store
+        .scalar(QStringLiteral("SELECT c.m_num FROM customer_phones p JOIN customers c ON "
+                               "c.m_num = p.m_num WHERE p.tel = ? AND c.off_id = ? "
+                               "ORDER BY c.m_num LIMIT 1"),
+                {number, offId})
+        .toLongLong();
+}
+
 void reindexPhones(Store &store, qint64 mNum) {
     store.exec(QStringLiteral("DELETE FROM customer_phones WHERE m_num = ?"), {mNum});
     QSqlQuery q = store.exec(QStringLiteral("SELECT m_tel, m_hp, m_hp_ceo, add_tel, add_tel_1, "
@@ -90,7 +114,7 @@ void reindexPhones(Store &store, qint64 mNum) {
         return;
     QStringList seen;
     for (int i = 0; i < 6; ++i) {
-        const QString tel = digitsOnly(q.value(i).toString());
+        const QString tel = normalisePhone(q.value(i).toString());
         if (tel.isEmpty() || seen.contains(tel))
             continue;
         seen << tel;

@@ -16,9 +16,16 @@ const QStringList &customerColumns();
 const QStringList &customerPhoneColumns();
 
 QString digitsOnly(const QString &text);
+// A phone number in the one form numbers are compared in: digits only, with the country prefix
+// "+82" (or "0082") read as the leading "0" ("+82 2 660 9271" → "026609271").
+QString normalisePhone(const QString &text);
 
-// Insert or update one customer and keep its phone index current. Values are stored as the
-// client sent them (after one form decoding).
+// Insert or update one customer and keep its phone index (the normalised numbers) current. Values
+// are stored as the client sent them (after one form decoding).
+// The office's customer one of whose numbers is `tel` (in its normal form), by the phone index;
+// 0 when none.
+qint64 customerByNumber(Store &store, const QString &offId, const QString &tel);
+
 qint64 insertCustomer(Store &store, const QString &offId, const Record &values);
 void updateCustomer(Store &store, qint64 mNum, const Record &values);
 void reindexPhones(Store &store, qint64 mNum);

@@ -1,6 +1,9 @@
 #include "officesim/schema.h"
 
+#include "officesim/records.h"
 #include "officesim/store.h"
+
+#include <QSqlQuery>
 
 namespace officesim {
 
@@ -31,7 +34,7 @@ void createSchema(Store &store) {
         " m_use TEXT NOT NULL DEFAULT '1', m_pwd TEXT NOT NULL DEFAULT '',"
         " m_bookmark TEXT NOT NULL DEFAULT '')",
         "CREATE INDEX IF NOT EXISTS customers_list ON customers(off_id, m_com, m_num)",
-        // Every number of a customer, digits only, for the caller lookup.
+        // Every number of a customer in its normal form (records.h), for the caller lookup.
         "CREATE TABLE IF NOT EXISTS customer_phones (m_num INTEGER NOT NULL, tel TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS customer_phones_tel ON customer_phones(tel)",
         "CREATE INDEX IF NOT EXISTS customer_phones_num ON customer_phones(m_num)",
@@ -40,7 +43,8 @@ void createSchema(Store &store) {
         "CREATE TABLE IF NOT EXISTS calls (c_num INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
         " u_num INTEGER NOT NULL, c_tel TEXT NOT NULL, c_flag TEXT NOT NULL,"
         " c_date TEXT NOT NULL, c_content TEXT NOT NULL DEFAULT '',"
-        " c_recordFile TEXT NOT NULL DEFAULT '')",
+        " c_recordFile TEXT NOT NULL DEFAULT '', line_call INTEGER NOT NULL DEFAULT 0,"
+        " reported INTEGER NOT NULL DEFAULT 0)",
         "CREATE INDEX IF NOT EXISTS calls_user ON calls(off_id, u_num, c_date)",
         "CREATE INDEX IF NOT EXISTS calls_tel ON calls(off_id, c_tel, c_date)",
         "CREATE TABLE IF NOT EXISTS recordings (seq INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
@@ -75,16 +79,62 @@ void createSchema(Store &store) {
         " c_content TEXT NOT NULL DEFAULT '')",
         "CREATE TABLE IF NOT EXISTS calendar (id INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
         " u_num INTEGER NOT NULL, s_date TEXT NOT NULL, s_date_t TEXT NOT NULL,"
-        " alrim TEXT NOT NULL, kakao_code TEXT NOT NULL DEFAULT '')",
+        " alrim TEXT NOT NULL, kakao_code TEXT NOT NULL DEFAULT '',"
+        " s_title TEXT NOT NULL DEFAULT '')",
         // SK Broadband users the line knows (registered through the IMS library).
         "CREATE TABLE IF NOT EXISTS ims_users (id TEXT PRIMARY KEY, password TEXT NOT NULL,"
         " phone TEXT NOT NULL)",
+        // The line's ring groups: an outside call to the pilot number or to a member's number
+        // rings every member.
+        "CREATE TABLE IF NOT EXISTS ring_groups (grp INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
+        " name TEXT NOT NULL, pilot TEXT NOT NULL UNIQUE)",
+        "CREATE TABLE IF NOT EXISTS ring_group_members (grp INTEGER NOT NULL, tel TEXT NOT NULL,"
+        " PRIMARY KEY (grp, tel))",
+        "CREATE INDEX IF NOT EXISTS ring_group_members_tel ON ring_group_members(tel)",
+        // Every SMS the line carried.
+        "CREATE TABLE IF NOT EXISTS line_sms (seq INTEGER PRIMARY KEY, via TEXT NOT NULL,"
+        " from_tel TEXT, to_tel TEXT, message TEXT, delivered INTEGER, created TEXT)",
         "CREATE TABLE IF NOT EXISTS exceptions (seq INTEGER PRIMARY KEY, off_id TEXT,"
         " telno TEXT, formname TEXT, state TEXT, param TEXT, fcname TEXT, raw_query TEXT,"
         " created TEXT)",
     };
     for (const char *sql : ddl)
         store.exec(QString::fromLatin1(sql));
+    migrate(store);
+}
+
+namespace {
+
+void addColumn(Store &store, const QString &table, const QString &column, const QString &decl) {
+    QSqlQuery q = store.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next())
+        if (q.value(1).toString() == column)
+            return;
+    store.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, decl));
+}
+
+} // namespace
+
+// Brings a store written by an earlier officesim up to date.
+void migrate(Store &store) {
+    addColumn(store, QStringLiteral("calls"), QStringLiteral("line_call"),
+              QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+    addColumn(store, QStringLiteral("calls"), QStringLiteral("reported"),
+              QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+    addColumn(store, QStringLiteral("calendar"), QStringLiteral("s_title"),
+              QStringLiteral("TEXT NOT NULL DEFAULT ''"));
+    // Numbers were once indexed as bare digits; "+82 …" needs the normal form.
+    if (store.meta(QStringLiteral("phone_index")) != QLatin1String("2")) {
+        QSqlQuery all = store.exec(QStringLiteral("SELECT m_num FROM customers"));
+        QList<qint64> customers;
+        while (all.next())
+            customers << all.value(0).toLongLong();
+        store.db().transaction();
+        for (qint64 m : customers)
+            reindexPhones(store, m);
+        store.db().commit();
+        store.setMeta(QStringLiteral("phone_index"), QStringLiteral("2"));
+    }
 }
 
 } // namespace officesim

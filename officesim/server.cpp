@@ -1,7 +1,9 @@
 #include "officesim/server.h"
 
+#include "officesim/centrex.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
+#include "officesim/pages.h"
 #include "officesim/schema.h"
 #include "officesim/service.h"
 #include "officesim/simcontrol.h"
@@ -21,6 +23,8 @@ Server::Server(QObject *parent)
     m_service = std::make_unique<Service>(*this);
     m_line = new Line(*this);
     registerLineControl(*this, *m_line);
+    m_centrex = std::make_unique<Centrex>(*this, *m_line);
+    m_pages = std::make_unique<Pages>(*this);
     route(QStringLiteral("/sim/journal"), [this](const Request &r) {
         const QByteArray since = r.rawQuery.startsWith("since=") ? r.rawQuery.mid(6) : "0";
         return Response::json(m_journal.toJson(since.toLongLong()));
@@ -30,7 +34,12 @@ Server::Server(QObject *parent)
 Server::~Server() = default;
 
 QString Server::defaultCertDir() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("certs"));
+    // The build puts the certificates beside the client; officesim runs from a folder of its own
+    // next to it.
+    const QDir here(QCoreApplication::applicationDirPath());
+    if (here.exists(QStringLiteral("certs")) || !here.exists(QStringLiteral("../bin/certs")))
+        return here.filePath(QStringLiteral("certs"));
+    return QDir::cleanPath(here.filePath(QStringLiteral("../bin/certs")));
 }
 
 void Server::route(const QString &path, Handler handler) {

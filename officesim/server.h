@@ -13,7 +13,9 @@
 
 namespace officesim {
 
+class Centrex;
 class Line;
+class Pages;
 class Service;
 
 struct Options {
@@ -60,11 +62,13 @@ public:
     // A handler for every path below a prefix (exact routes win).
     void routePrefix(const QString &prefix, Handler handler);
 
-    // The simulated telephone line.
+    // The simulated telephone line and the Centrex web host.
     Line &line() { return *m_line; }
+    Centrex &centrex() { return *m_centrex; }
     quint16 linePort() const;
 
-    // The folder of the running executable's "certs" (where the build puts them).
+    // The "certs" folder beside the running executable, or the client's beside officesim's folder
+    // (where the build puts them).
     static QString defaultCertDir();
 
 private:
@@ -82,6 +86,8 @@ private:
     QHash<QString, Handler> m_routes;
     QList<QPair<QString, Handler>> m_prefixRoutes;
     Line *m_line = nullptr;
+    std::unique_ptr<Centrex> m_centrex;
+    std::unique_ptr<Pages> m_pages;
     std::function<QDateTime()> m_clock;
 };
 

@@ -4,6 +4,7 @@
 #include "officesim/line.h"
 #include "officesim/schema.h"
 #include "officesim/server.h"
+#include "officesim/simcontrol.h"
 #include "officesim/store.h"
 
 #include <QCryptographicHash>
@@ -323,11 +324,14 @@ Response Service::simEffects(const Request &request) {
     return Response::json(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
-Response Service::simPage(const Request &) {
+Response Service::simPage(const Request &request) {
     QByteArray html = "<!doctype html><html><head><meta charset=\"utf-8\"><title>officesim</title>"
                       "<style>body{font-family:sans-serif;margin:2em}td,th{border:1px solid #ccc;"
                       "padding:2px 6px;font-size:13px}table{border-collapse:collapse}</style>"
                       "</head><body><h1>officesim</h1>";
+    // The action a form asked for and the line refused (a desk not logged in, not ringing, …).
+    if (const QString refused = request.value("refused"); !refused.isEmpty())
+        html += "<p style=\"color:#c00\">The line refused: " + htmlEscape(refused) + "</p>";
     QSqlQuery offices = m_store.exec(QStringLiteral("SELECT off_id, name FROM offices"));
     while (offices.next()) {
         const QString off = offices.value(0).toString();
@@ -351,48 +355,7 @@ Response Service::simPage(const Request &) {
         }
         html += "</table>";
     }
-    // The telephone line: who is logged in, and what a person can do on it.
-    const QJsonObject line = m_server.line().status();
-    html += "<h2>Line (port " + QByteArray::number(line.value(QStringLiteral("port")).toInt()) +
-            ")</h2><table><tr><th>desk</th><th>component</th><th>logged in</th><th>call</th>"
-            "<th>state</th></tr>";
-    for (const QJsonValue &v : line.value(QStringLiteral("desks")).toArray()) {
-        const QJsonObject d = v.toObject();
-        const bool inCall = !d.value(QStringLiteral("call")).toString().isEmpty();
-        html += "<tr><td>" + htmlEscape(d.value(QStringLiteral("phone")).toString()) + "</td><td>" +
-                htmlEscape(d.value(QStringLiteral("kind")).toString()) + "</td><td>" +
-                (d.value(QStringLiteral("loggedIn")).toBool() ? "yes" : "no") + "</td><td>" +
-                htmlEscape(d.value(QStringLiteral("call")).toString()) + "</td><td>" +
-                (!inCall                                         ? ""
-                 : d.value(QStringLiteral("connected")).toBool() ? "connected"
-                                                                 : "ringing") +
-                "</td></tr>";
-    }
-    html += "</table>";
-    const QJsonObject codes = line.value(QStringLiteral("authCodes")).toObject();
-    if (!codes.isEmpty()) {
-        html += "<p>SK Broadband codes sent by SMS: ";
-        for (auto it = codes.constBegin(); it != codes.constEnd(); ++it)
-            html += htmlEscape(it.key()) + " → <b>" + htmlEscape(it.value().toString()) + "</b> ";
-        html += "</p>";
-    }
-    auto form = [&](const char *action, const QByteArray &fields, const char *button) {
-        html += "<form method=\"post\" action=\"/sim/line/" + QByteArray(action) +
-                "\" style=\"margin:4px 0\"><input type=\"hidden\" name=\"back\" value=\"1\">" +
-                fields + " <button>" + button + "</button></form>";
-    };
-    form("call",
-         "call <input name=\"from\" value=\"0212345000\" size=12> to desk "
-         "<input name=\"to\" value=\"0212345678\" size=12>",
-         "ring");
-    form("answer", "desk <input name=\"desk\" value=\"0212345678\" size=12>", "answer");
-    form("hangup", "desk <input name=\"desk\" value=\"0212345678\" size=12>", "hang up");
-    form("sms",
-         "SMS from <input name=\"from\" value=\"01012345678\" size=12> to desk "
-         "<input name=\"to\" value=\"0212345678\" size=12> <input name=\"text\" "
-         "value=\"안녕하세요\" size=20>",
-         "send SMS");
-    form("drop", "desk <input name=\"desk\" value=\"0212345678\" size=12>", "drop the link");
+    html += simLinePanel(m_server);
     html += "<h2>Stored effects</h2><p>";
     for (const char *t : kEffectTables)
         html += "<a href=\"/sim/effects?table=" + QByteArray(t) + "\">" + t + "</a> ";

@@ -1,33 +1,19 @@
 #include "officesim/simcontrol.h"
 
+#include "officesim/centrex.h"
+#include "officesim/demodata.h"
+#include "officesim/html.h"
 #include "officesim/line.h"
 #include "officesim/server.h"
 #include "officesim/wire.h"
 
-#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QtEndian>
-#include <memory>
+#include <functional>
 
 namespace officesim {
 
 namespace {
-
-// The named values of a query or a form body.
-QHash<QString, QString> formValues(const Request &r) {
-    QHash<QString, QString> values;
-    QByteArray all = r.rawQuery;
-    if (r.method == "POST" && !r.body.isEmpty())
-        all += (all.isEmpty() ? "" : "&") + r.body;
-    for (const QByteArray &pair : all.split('&')) {
-        const qsizetype eq = pair.indexOf('=');
-        if (eq <= 0)
-            continue;
-        values.insert(QString::fromLatin1(pair.left(eq)),
-                      QString::fromUtf8(wire::formDecode(pair.mid(eq + 1)).value_or(QByteArray())));
-    }
-    return values;
-}
 
 Response json(bool ok, const QString &what) {
     Response r = Response::json(
@@ -39,45 +25,20 @@ Response json(bool ok, const QString &what) {
 
 // The "/sim/" page's forms come back to the page; scripts and tests get JSON.
 Response outcome(bool ok, const QString &what, const Request &r) {
-    if (r.body.contains("back=1") || r.rawQuery.contains("back=1")) {
-        Response back = Response::text(ok ? "done" : "refused", 303);
-        back.headers.append(qMakePair(QByteArray("Location"), QByteArray("/sim/")));
-        return back;
-    }
+    if (r.value("back") == QLatin1String("1"))
+        return Response::redirect(ok ? QByteArray("/sim/") : "/sim/?refused=" + what.toLatin1(),
+                                  303);
     return json(ok, what);
 }
 
-// One second of a quiet 440 Hz tone, 8 kHz mono 16-bit: what a recording download brings.
-QByteArray wave() {
-    const int rate = 8000, samples = rate;
-    QByteArray data(samples * 2, '\0');
-    for (int i = 0; i < samples; ++i) {
-        const auto v = qint16(800 * ((i * 440 * 2 / rate) % 2 ? 1 : -1));
-        qToLittleEndian(v, data.data() + i * 2);
-    }
-    QByteArray out = "RIFF";
-    auto u32 = [&](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    auto u16 = [&](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    u32(quint32(36 + data.size()));
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out += "data";
-    u32(quint32(data.size()));
-    return out + data;
+// A party named by "desk" (or "number", for an outside number).
+QString party(const Request &r) {
+    const QString desk = r.value("desk");
+    return desk.isEmpty() ? r.value("number") : desk;
+}
+
+bool on(const QString &v) {
+    return v.isEmpty() || v == QLatin1String("1") || v == QLatin1String("on");
 }
 
 } // namespace
@@ -87,65 +48,204 @@ void registerLineControl(Server &server, Line &line) {
     server.route(QStringLiteral("/sim/line/status"), [l](const Request &) {
         return Response::json(QJsonDocument(l->status()).toJson(QJsonDocument::Compact));
     });
-    server.route(QStringLiteral("/sim/line/call"), [l](const Request &r) {
-        const auto v = formValues(r);
-        return outcome(l->call(v.value(QStringLiteral("from")), v.value(QStringLiteral("to"))),
-                       QStringLiteral("call"), r);
-    });
-    server.route(QStringLiteral("/sim/line/answer"), [l](const Request &r) {
-        return outcome(l->answer(formValues(r).value(QStringLiteral("desk"))),
-                       QStringLiteral("answer"), r);
-    });
-    server.route(QStringLiteral("/sim/line/hangup"), [l](const Request &r) {
-        return outcome(l->hangup(formValues(r).value(QStringLiteral("desk"))),
-                       QStringLiteral("hangup"), r);
-    });
-    server.route(QStringLiteral("/sim/line/sms"), [l](const Request &r) {
-        const auto v = formValues(r);
-        return outcome(l->sms(v.value(QStringLiteral("from")), v.value(QStringLiteral("to")),
-                              v.value(QStringLiteral("text"))),
-                       QStringLiteral("sms"), r);
-    });
-    server.route(QStringLiteral("/sim/line/drop"), [l](const Request &r) {
-        return outcome(l->drop(formValues(r).value(QStringLiteral("desk"))), QStringLiteral("drop"),
-                       r);
-    });
-    server.route(QStringLiteral("/sim/line/pwage"), [l](const Request &r) {
-        const auto v = formValues(r);
-        l->setPasswordAge(v.value(QStringLiteral("desk")), v.value(QStringLiteral("days")).toInt());
-        return outcome(true, QStringLiteral("pwage"), r);
-    });
-    server.routePrefix(QStringLiteral("/sim/rec/"), [](const Request &r) {
-        if (!r.path.endsWith(QLatin1String(".wav")))
+    // Each action: its path, then what it does with the request's values.
+    const std::pair<const char *, std::function<bool(const Request &)>> actions[] = {
+        {"call",
+         [l](const Request &r) {
+             return l->call(r.value("from"), r.value("to"),
+                            r.value("direct") == QLatin1String("1"));
+         }},
+        {"answer", [l](const Request &r) { return l->answer(party(r)); }},
+        {"hangup", [l](const Request &r) { return l->hangup(party(r)); }},
+        {"pickup",
+         [l](const Request &r) { return l->pickup(r.value("desk"), r.value("ringing")); }},
+        {"transfer",
+         [l](const Request &r) {
+             return l->transfer(r.value("desk"), r.value("to"),
+                                r.value("mode") == QLatin1String("attended"));
+         }},
+        {"sms",
+         [l](const Request &r) { return l->sms(r.value("from"), r.value("to"), r.value("text")); }},
+        {"drop", [l](const Request &r) { return l->drop(r.value("desk")); }},
+        {"busy",
+         [l](const Request &r) {
+             l->setBusy(r.value("number"), on(r.value("on")));
+             return !r.value("number").isEmpty();
+         }},
+        {"pwage",
+         [l](const Request &r) {
+             l->setPasswordAge(r.value("desk"), r.value("days").toInt());
+             return true;
+         }},
+    };
+    for (const auto &[name, act] : actions) {
+        const QString what = QString::fromLatin1(name);
+        server.route(QStringLiteral("/sim/line/") + what,
+                     [what, act](const Request &r) { return outcome(act(r), what, r); });
+    }
+    server.routePrefix(QStringLiteral("/sim/rec/"), [l](const Request &r) {
+        // "/sim/rec/<id>.wav": the recording the line announced.
+        const QString name = r.path.mid(int(qstrlen("/sim/rec/")));
+        bool ok = false;
+        const int id = name.chopped(4).toInt(&ok);
+        if (!name.endsWith(QLatin1String(".wav")) || !ok || !l->recordings().find(id))
             return Response::text("not found", 404);
         Response resp;
         resp.contentType = "audio/wav";
-        resp.body = wave();
+        resp.body = Recordings::wav(id);
         return resp;
     });
+}
 
-    // The Centrex web host: the login that tells when the password is a year old, and the page
-    // where it is changed.
-    server.route(QStringLiteral("/premium/PHP/web_login.php"), [l](const Request &r) {
-        const auto v = formValues(r);
-        const QString id = v.value(QStringLiteral("id"));
-        if (!l->knowsDesk(id) || v.value(QStringLiteral("pass")) != l->centrexPassword(id))
-            return Response::html(
-                "<html><body>로그인 실패: 아이디 또는 비밀번호를 확인하세요.</body></html>");
-        if (l->passwordAge(id) > 365)
-            return Response::html("<html><body><script>alert('고객님의 비밀번호는 12개월 주기로 "
-                                  "변경하셔야 합니다.');</script>비밀번호는 12개월 주기로 변경해 "
-                                  "주세요.</body></html>");
-        return Response::html("<html><body>로그인 되었습니다.</body></html>");
-    });
-    server.route(QStringLiteral("/premium/backoffice/pwc.html"), [](const Request &) {
-        return Response::html("<html><head><title>비밀번호 변경</title></head><body><h1>비밀번호 "
-                              "변경</h1></body></html>");
-    });
-    server.route(QStringLiteral("/premium/"), [](const Request &) {
-        return Response::html("<html><head><title>U+ Centrex</title></head><body>"
-                              "<img src=\"btn_login.gif\"></body></html>");
-    });
+namespace {
+
+QString text(const QJsonObject &o, const char *key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isArray()) {
+        QStringList parts;
+        for (const QJsonValue &e : v.toArray())
+            parts << e.toString();
+        return parts.join(QStringLiteral(", "));
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+    return v.isDouble() ? QString::number(v.toInt()) : v.toString();
+}
+
+// A table of JSON objects, one column per key.
+QString rows(const QJsonArray &items, const QList<std::pair<const char *, const char *>> &columns) {
+    QString out = QStringLiteral("<table><tr>");
+    for (const auto &[key, heading] : columns)
+        out += QStringLiteral("<th>") + QString::fromUtf8(heading) + QStringLiteral("</th>");
+    out += QStringLiteral("</tr>");
+    for (const QJsonValue &v : items) {
+        out += QStringLiteral("<tr>");
+        for (const auto &[key, heading] : columns)
+            out += QStringLiteral("<td>") + html::esc(text(v.toObject(), key)) +
+                   QStringLiteral("</td>");
+        out += QStringLiteral("</tr>");
+    }
+    return out + QStringLiteral("</table>");
+}
+
+QString codes(const QJsonObject &byPhone) {
+    QString out;
+    for (auto it = byPhone.constBegin(); it != byPhone.constEnd(); ++it)
+        out += html::esc(it.key()) + QStringLiteral(" → <b>") + html::esc(it.value().toString()) +
+               QStringLiteral("</b> ");
+    return out.isEmpty() ? QStringLiteral("none") : out;
+}
+
+QString input(const char *name, const QString &value, int size = 12) {
+    return QStringLiteral("<input name=\"%1\" value=\"%2\" size=\"%3\">")
+        .arg(QLatin1String(name), html::esc(value))
+        .arg(size);
+}
+
+} // namespace
+
+QByteArray simLinePanel(Server &server) {
+    const QJsonObject line = server.line().status();
+    const QJsonObject centrex = server.centrex().status();
+    const QString desk = QString::fromLatin1(Demo::kPhone);
+    QString out = QStringLiteral("<h2>Line (port %1)</h2>").arg(text(line, "port"));
+    out += rows(line.value(QStringLiteral("desks")).toArray(), {{"phone", "desk"},
+                                                                {"extension", "ext."},
+                                                                {"kind", "component"},
+                                                                {"loggedIn", "logged in"},
+                                                                {"state", "state"},
+                                                                {"call", "other party"},
+                                                                {"callId", "call"},
+                                                                {"recording", "recording"}});
+    out += QStringLiteral("<h3>Calls</h3>") +
+           rows(line.value(QStringLiteral("calls")).toArray(), {{"id", "call"},
+                                                                {"caller", "caller"},
+                                                                {"a", "from"},
+                                                                {"b", "to"},
+                                                                {"ringing", "ringing at"},
+                                                                {"transferring", "transferring"},
+                                                                {"target", "to"}});
+    out += QStringLiteral("<h3>Ring groups</h3>") +
+           rows(line.value(QStringLiteral("ringGroups")).toArray(),
+                {{"name", "group"}, {"pilot", "number"}, {"members", "desks"}});
+    out +=
+        QStringLiteral("<p>Busy outside numbers: %1</p>").arg(html::esc(text(line, "busyNumbers")));
+    out += QStringLiteral("<p>SK Broadband registration codes: %1</p><p>Centrex login SMS codes: "
+                          "%2</p>")
+               .arg(codes(line.value(QStringLiteral("authCodes")).toObject()),
+                    codes(centrex.value(QStringLiteral("smsCodes")).toObject()));
+
+    // One form per action; the page comes back after each.
+    auto form = [&](const char *action, const QString &fields, const char *button) {
+        out += QStringLiteral("<form method=\"post\" action=\"/sim/%1\" style=\"margin:4px 0\">"
+                              "<input type=\"hidden\" name=\"back\" value=\"1\">%2 <button>%3"
+                              "</button></form>")
+                   .arg(QLatin1String(action), fields, QString::fromUtf8(button));
+    };
+    const QString partyHint = QStringLiteral(" (a desk, or an outside number)");
+    form("line/call",
+         QStringLiteral("call from ") + input("from", QStringLiteral("01048217730")) +
+             QStringLiteral(" to ") + input("to", QString::fromLatin1(Demo::kGroupPilot)) +
+             QStringLiteral(" <label><input type=\"checkbox\" name=\"direct\" value=\"1\"> "
+                            "this desk only</label>"),
+         "ring");
+    form("line/answer", QStringLiteral("answer at ") + input("desk", desk) + partyHint, "answer");
+    form("line/hangup", QStringLiteral("hang up at ") + input("desk", desk) + partyHint, "hang up");
+    form("line/pickup",
+         QStringLiteral("desk ") + input("desk", QStringLiteral("0212345680")) +
+             QStringLiteral(" picks up the call ringing at ") + input("ringing", QString()),
+         "pick up");
+    form("line/transfer",
+         QStringLiteral("desk ") + input("desk", desk) + QStringLiteral(" transfers to ") +
+             input("to", QStringLiteral("5680"), 10) +
+             QStringLiteral(" <select name=\"mode\"><option>blind</option><option>attended"
+                            "</option></select>"),
+         "transfer");
+    form("line/sms",
+         QStringLiteral("SMS from ") + input("from", QStringLiteral("01048217730")) +
+             QStringLiteral(" to desk ") + input("to", desk) + QLatin1Char(' ') +
+             input("text", QStringLiteral("안녕하세요"), 20),
+         "send SMS");
+    form("line/drop", QStringLiteral("desk ") + input("desk", desk), "drop the link");
+    form("line/busy",
+         QStringLiteral("outside number ") + input("number", QStringLiteral("01099998888")) +
+             QStringLiteral(" <select name=\"on\"><option value=\"1\">answers busy</option>"
+                            "<option value=\"0\">answers again</option></select>"),
+         "set");
+    form("line/pwage",
+         QStringLiteral("Centrex password of ") + input("desk", desk) + QStringLiteral(" is ") +
+             input("days", QStringLiteral("400"), 4) + QStringLiteral(" days old"),
+         "set");
+
+    out += QStringLiteral("<h2>Centrex host</h2>") +
+           rows(centrex.value(QStringLiteral("sessions")).toArray(),
+                {{"account", "web session of"}, {"loggedIn", "logged in"}}) +
+           QStringLiteral("<p>Next record lists answer: %1; next downloads broken: %2; SMS-code "
+                          "step: %3</p>")
+               .arg(html::esc(text(centrex, "nextRecordListAnswers")),
+                    text(centrex, "brokenDownloads"),
+                    centrex.value(QStringLiteral("smsStep")).toBool() ? QStringLiteral("on")
+                                                                      : QStringLiteral("off"));
+    form("centrex/recordlist",
+         QStringLiteral("the next ") + input("times", QStringLiteral("1"), 2) +
+             QStringLiteral(" record lists answer <select name=\"answer\"><option>FAIL</option>"
+                            "<option>NO_DATA</option></select>"),
+         "set");
+    form("centrex/download",
+         QStringLiteral("the next ") + input("fail", QStringLiteral("1"), 2) +
+             QStringLiteral(" downloads stop half way"),
+         "set");
+    form("centrex/smsstep",
+         QStringLiteral("the web login <select name=\"on\"><option value=\"1\">asks for an SMS "
+                        "code</option><option value=\"0\">needs no SMS code</option></select>"),
+         "set");
+    form("centrex/record",
+         QStringLiteral("add ") + input("count", QStringLiteral("3"), 4) +
+             QStringLiteral(" recordings to the list of ") + input("desk", desk),
+         "add");
+    out += QStringLiteral("<p><a href=\"/sim/line/status\">/sim/line/status</a> · <a "
+                          "href=\"/sim/centrex/status\">/sim/centrex/status</a></p>");
+    return out.toUtf8();
 }
 
 } // namespace officesim

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <cstdio>
 
@@ -30,7 +31,14 @@ int main(int argc, char *argv[]) {
                                           QStringLiteral("n"), QStringLiteral("300"));
     const QCommandLineOption emptyOpt(QStringLiteral("empty"),
                                       QStringLiteral("start without the demo office"));
-    parser.addOptions({dbOpt, certOpt, httpOpt, httpsOpt, lineOpt, customersOpt, emptyOpt});
+    // Our IMS library reads the line's address from this file beside it.
+    const QCommandLineOption lineFileOpt(QStringLiteral("line-file"),
+                                         QStringLiteral("where to write the line's host:port"),
+                                         QStringLiteral("path"),
+                                         QDir(QCoreApplication::applicationDirPath())
+                                             .filePath(QStringLiteral("SKB_OpenAPI_IMS.line")));
+    parser.addOptions(
+        {dbOpt, certOpt, httpOpt, httpsOpt, lineOpt, customersOpt, emptyOpt, lineFileOpt});
     parser.process(app);
 
     officesim::Options options;
@@ -50,6 +58,14 @@ int main(int argc, char *argv[]) {
     if (!server.start(options, &error)) {
         std::fprintf(stderr, "officesim: %s\n", qPrintable(error));
         return 1;
+    }
+    QSaveFile lineFile(parser.value(lineFileOpt));
+    if (lineFile.open(QIODevice::WriteOnly)) {
+        lineFile.write(QStringLiteral("%1:%2\n")
+                           .arg(options.address.toString())
+                           .arg(server.linePort())
+                           .toLatin1());
+        lineFile.commit();
     }
     std::printf("officesim: http://127.0.0.1:%u https://127.0.0.1:%u line 127.0.0.1:%u db %s\n",
                 server.httpPort(), server.httpsPort(), server.linePort(),

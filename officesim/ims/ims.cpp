@@ -1,6 +1,8 @@
 // libSKB_OpenAPI_IMS: the polled IMS library interface over the simulated telephone line.
 // Events from the line are queued by a reader thread and handed out one per IMS_GetEvent.
-// Strings cross the interface in CP949 and the line in UTF-8.
+// Strings cross the interface in CP949 and the line in UTF-8. The line's address ("host:port")
+// is read from "SKB_OpenAPI_IMS.line" beside the library, which officesim writes when its line
+// listens; without it the library uses officesim's default 127.0.0.1:18090.
 #include "telephony/core/imsrecord.h"
 
 #include <arpa/inet.h>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dlfcn.h>
+#include <fstream>
 #include <iconv.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -94,6 +98,22 @@ std::vector<std::string> fields(const std::string &line) {
     return out;
 }
 
+// The address in the line file beside this library, read at every connection so that a
+// restarted officesim on another port is found.
+std::string lineAddress() {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void *>(&lineAddress), &self) && self.dli_fname) {
+        const std::string path = self.dli_fname;
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+        std::ifstream file(dir + "/SKB_OpenAPI_IMS.line");
+        std::string address;
+        if (file >> address && address.find(':') != std::string::npos)
+            return address;
+    }
+    return "127.0.0.1:18090";
+}
+
 void copyField(char *dst, size_t size, const std::string &utf8) {
     const std::string text = toCp949(utf8);
     const size_t n = std::min(text.size(), size - 1);
@@ -110,9 +130,7 @@ public:
         std::lock_guard lock(m_mutex);
         if (m_fd >= 0)
             return true;
-        std::string address = "127.0.0.1:18090";
-        if (const char *env = std::getenv("TDX_IMS_LINE"); env && *env)
-            address = env;
+        const std::string address = lineAddress();
         const size_t colon = address.rfind(':');
         sockaddr_in sa{};
         sa.sin_family = AF_INET;

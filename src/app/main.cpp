@@ -95,9 +95,8 @@ int main(int argc, char *argv[]) {
     tdx::LoginKey loginKey;
     const tdx::Hosts hosts = settings.hosts(folders.program);
 
-    // The LG U+ control of this build talks to the simulated line; our IMS library finds the
-    // same line through TDX_IMS_LINE and is loaded as the vendor's would be.
-    qputenv("TDX_IMS_LINE", hosts.lineAddress.toUtf8());
+    // The LG U+ control of this build talks to the simulated line; the SK Broadband library
+    // named by the settings (the vendor's, or officesim's stand-in) is loaded as the vendor's.
     tdx::SimulatedLguControl lgu(hosts.lineAddress);
     tdx::LoadedImsLibrary ims(tdx::provider::imsLibraryPath(settings, folders.program));
     tdx::Composition client({prompter, launcher, clock, files, desktop, lgu, ims}, settings,

@@ -1,4 +1,6 @@
 #include "officesim/demodata.h"
+#include "officesim/schema.h"
+#include "officesim/store.h"
 #include "officesim/wire.h"
 #include "support/officesimfixture.h"
 #include "support/strings.h"
@@ -271,6 +273,64 @@ private Q_SLOTS:
         }
         QCOMPARE(s.data("\"pKind\":\"customer_tel\",\"tel\":\"0100000000\"").raw,
                  QByteArray("{\"return\":[{\"result\":\"null\"}]}"));
+    }
+
+    // Numbers are compared in one form, whatever way they were typed in.
+    void callerFoundWhateverTheStoredForm_data() {
+        QTest::addColumn<QByteArray>("callerId");
+        QTest::addColumn<QString>("company");
+        QTest::newRow("02-661-3054") << QByteArray("026613054") << QStringLiteral("(주)오목교물산");
+        QTest::newRow("(02) 783 4410") << QByteArray("027834410") << QStringLiteral("한강치과의원");
+        QTest::newRow("+82 2 3471 0958")
+            << QByteArray("0234710958") << QStringLiteral("세림무역(주)");
+        QTest::newRow("+82 10 5532 1187")
+            << QByteArray("01055321187") << QStringLiteral("한강치과의원");
+        QTest::newRow("caller id +82")
+            << QByteArray("%2b821048217730") << QStringLiteral("(주)오목교물산");
+        QTest::newRow("caller id with dashes")
+            << QByteArray("010-2290-6614") << QStringLiteral("세림무역(주)");
+    }
+    void callerFoundWhateverTheStoredForm() {
+        QFETCH(QByteArray, callerId);
+        QFETCH(QString, company);
+        const Answer a =
+            Sender{*sim}.data("\"pKind\":\"customer_tel\",\"tel\":\"" + callerId + "\"");
+        QCOMPARE(a.at(0, QStringLiteral("m_com")), company);
+    }
+
+    void callerIndexFollowsTheCustomer() {
+        Sender s{*sim};
+        // The lookup goes through the index of normalised numbers.
+        QSqlQuery plan = sim->server().store().exec(QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT c.m_num FROM customer_phones p JOIN customers c ON c.m_num "
+            "= p.m_num WHERE p.tel = '026613054' AND c.off_id = 'hangyeol01'"));
+        QString steps;
+        while (plan.next())
+            steps += plan.value(3).toString() + QLatin1Char(';');
+        QVERIFY2(steps.contains(QLatin1String("INDEX customer_phones_tel")), qPrintable(steps));
+
+        // An update moves the customer to its new number.
+        const Answer moved =
+            s.data("\"pKind\":\"update_customer\",\"m_num\":\"1\",\"m_com\":\"%ec%98%a4%eb%aa%a9\","
+                   "\"m_gubun\":\"0\",\"m_tel\":\"%2b82+31+555+0101\",\"u_num\":\"1\"");
+        QCOMPARE(moved.first(), QStringLiteral("complete"));
+        QCOMPARE(s.data("\"pKind\":\"customer_tel\",\"tel\":\"026613054\"").first(),
+                 QStringLiteral("null"));
+        QCOMPARE(s.data("\"pKind\":\"customer_tel\",\"tel\":\"0315550101\"")
+                     .at(0, QStringLiteral("m_com")),
+                 QStringLiteral("오목"));
+
+        // A store indexed before "+82" counted is indexed again once.
+        officesim::Store &store = sim->server().store();
+        store.exec(QStringLiteral("DELETE FROM customer_phones WHERE m_num = 3"));
+        officesim::migrate(store);
+        QCOMPARE(s.data("\"pKind\":\"customer_tel\",\"tel\":\"0234710958\"").first(),
+                 QStringLiteral("null"));
+        store.setMeta(QStringLiteral("phone_index"), QStringLiteral("1"));
+        officesim::migrate(store);
+        QCOMPARE(s.data("\"pKind\":\"customer_tel\",\"tel\":\"0234710958\"")
+                     .at(0, QStringLiteral("m_com")),
+                 QStringLiteral("세림무역(주)"));
     }
 
     void customerCardReadAndWrite() {

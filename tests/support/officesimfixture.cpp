@@ -1,6 +1,8 @@
 #include "support/officesimfixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace tdx::test {
 
@@ -23,6 +25,32 @@ QString OfficesimFixture::httpBase() const {
 
 QString OfficesimFixture::httpsBase() const {
     return QStringLiteral("https://127.0.0.1:%1").arg(m_server->httpsPort());
+}
+
+QString OfficesimFixture::placeImsLibrary(const QString &dir, const QString &lineAddress) {
+#ifdef TDX_IMS_LIBRARY
+    const QString source = QStringLiteral(TDX_IMS_LIBRARY);
+    const QString target = QDir(dir).filePath(QFileInfo(source).fileName());
+    QDir().mkpath(dir);
+    if (!QFile::exists(target) && !QFile::copy(source, target))
+        return {};
+    if (!lineAddress.isEmpty()) {
+        QFile line(QDir(dir).filePath(QStringLiteral("SKB_OpenAPI_IMS.line")));
+        if (!line.open(QIODevice::WriteOnly))
+            return {};
+        line.write(lineAddress.toLatin1() + '\n');
+    }
+    return target;
+#else
+    Q_UNUSED(dir);
+    Q_UNUSED(lineAddress);
+    return {};
+#endif
+}
+
+QString OfficesimFixture::imsLibrary() {
+    return placeImsLibrary(QDir(m_dir.path()).filePath(QStringLiteral("ims")),
+                           QStringLiteral("127.0.0.1:%1").arg(m_server->linePort()));
 }
 
 Hosts OfficesimFixture::hosts() const {

@@ -19,6 +19,13 @@ public:
     officesim::Server &server() { return *m_server; }
     officesim::Journal &journal() { return m_server->journal(); }
 
+    // A copy of our IMS library in this fixture's folder with the line file that points it at
+    // this officesim's line; the library's path (what the client's "ims_library" names). Each
+    // fixture's copy is a library of its own, with its own connection.
+    QString imsLibrary();
+    // Copies the library into dir; with an address, writes the line file beside it.
+    static QString placeImsLibrary(const QString &dir, const QString &lineAddress);
+
     // Hosts pointing the client at this officesim, trusting its CA.
     Hosts hosts() const;
     QString httpBase() const;

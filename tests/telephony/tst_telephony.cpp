@@ -538,12 +538,15 @@ private Q_SLOTS:
     void ourImsLibraryOverTheLine() {
         // IMS_CreateUser waits for the line's answer, as the vendor's library does: the line
         // runs in a process of its own here, driven through its control API.
+        // A copy of the library whose line file the officesim started here writes.
         QTemporaryDir dir;
+        const QString library = OfficesimFixture::placeImsLibrary(dir.path(), {});
         QProcess sim;
-        sim.start(QStringLiteral(TDX_BIN_DIR "/officesim"),
+        sim.start(QStringLiteral(TDX_SIM_DIR "/officesim"),
                   {QStringLiteral("--db"), dir.filePath(QStringLiteral("sim.db")),
-                   QStringLiteral("--certs"), QStringLiteral(TDX_CERT_DIR),
-                   QStringLiteral("--http-port"), QStringLiteral("0"),
+                   QStringLiteral("--line-file"),
+                   dir.filePath(QStringLiteral("SKB_OpenAPI_IMS.line")), QStringLiteral("--certs"),
+                   QStringLiteral(TDX_CERT_DIR), QStringLiteral("--http-port"), QStringLiteral("0"),
                    QStringLiteral("--https-port"), QStringLiteral("0"),
                    QStringLiteral("--line-port"), QStringLiteral("0"),
                    QStringLiteral("--customers"), QStringLiteral("5")});
@@ -565,8 +568,7 @@ private Q_SLOTS:
                 .object();
         };
 
-        qputenv("TDX_IMS_LINE", m.captured(2).toUtf8());
-        LoadedImsLibrary lib(QStringLiteral(TDX_BIN_DIR "/SKB_OpenAPI_IMS"));
+        LoadedImsLibrary lib(library);
         QVERIFY2(lib.available(), qPrintable(lib.errorString()));
         auto next = [&](int service, int type) {
             ImsEvent e;
