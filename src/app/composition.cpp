@@ -40,13 +40,15 @@ struct ActionHub final : LineActions,
         telephony->sendPeerMessage(t, m);
     }
 
-    void show_callHistoryFrm(const QString &n) override { calls->show_callHistoryFrm(n); }
+    void show_callHistoryFrm(const QString &n, int direction) override {
+        calls->show_callHistoryFrm(n, direction);
+    }
     void openDiallingList(const QString &c, const QRect &a) override {
         calls->openDiallingList(c, a);
     }
     void reloadCallHistory() override { calls->reloadCallHistory(); }
 
-    void quickSms(const QString &n) override { messaging->quickSms(n); }
+    void quickSms(const QString &n, const QString &text) override { messaging->quickSms(n, text); }
     void recipientPicker(const QString &m, const QRect &a) override {
         messaging->recipientPicker(m, a);
     }
@@ -65,9 +67,14 @@ struct ActionHub final : LineActions,
     void staffList() override { customers->staffList(); }
 
     void openConsolePage(const QString &c) override { console->openConsolePage(c); }
-    void openDirections(const QString &c) override { console->openDirections(c); }
+    void openDirections(const QString &n) override { console->openDirections(n); }
+    void showUpdateNotes() override { console->showUpdateNotes(); }
 
     void refreshCount() override { notifications->refreshCount(); }
+    void showRingingAlert(const AlertLines &l) override { notifications->showRingingAlert(l); }
+    bool ringingAlertShown() const override { return notifications->ringingAlertShown(); }
+    void closeAlrim() override { notifications->closeAlrim(); }
+    void showSmsAlert(const AlertLines &l) override { notifications->showSmsAlert(l); }
 };
 
 } // namespace
@@ -93,6 +100,7 @@ struct Composition::Parts {
         hub.console = &console;
         hub.notifications = &notifications;
 
+        window.updateNotes = [this] { console.showUpdateNotes(); };
         LoginFlow &flow = window.loginFlow();
         flow.steps.loadUser = [this] { return customers.loadUser(); };
         flow.steps.loadFirstPage = [this] { return customers.loadFirstPage(); };

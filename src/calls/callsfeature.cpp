@@ -15,7 +15,7 @@ QWidget *CallsFeature::createTab(QWidget *parent) {
     return m_tab;
 }
 
-void CallsFeature::show_callHistoryFrm(const QString &) {
+void CallsFeature::show_callHistoryFrm(const QString &, int) {
     notBuiltYet("call pop-up");
 }
 

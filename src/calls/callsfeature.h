@@ -31,7 +31,7 @@ public:
     QWidget *createTab(QWidget *parent);
 
     // CallActions
-    void show_callHistoryFrm(const QString &number) override;
+    void show_callHistoryFrm(const QString &number, int direction) override;
     void openDiallingList(const QString &customer, const QRect &anchor) override;
     void reloadCallHistory() override;
 

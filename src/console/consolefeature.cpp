@@ -15,4 +15,8 @@ void ConsoleFeature::openDirections(const QString &) {
     notBuiltYet("directions window");
 }
 
+void ConsoleFeature::showUpdateNotes() {
+    notBuiltYet("update notes window");
+}
+
 } // namespace tdx

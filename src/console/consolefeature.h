@@ -16,7 +16,8 @@ public:
 
     // ConsoleActions
     void openConsolePage(const QString &pageClass) override;
-    void openDirections(const QString &customer) override;
+    void openDirections(const QString &number) override;
+    void showUpdateNotes() override;
 
 private:
     AppContext &m_ctx;

@@ -8,7 +8,7 @@ namespace tdx {
 MessagingFeature::MessagingFeature(AppContext &ctx, Uses uses, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_uses(uses) {}
 
-void MessagingFeature::quickSms(const QString &) {
+void MessagingFeature::quickSms(const QString &, const QString &) {
     notBuiltYet("quick SMS composer");
 }
 

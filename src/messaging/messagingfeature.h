@@ -21,7 +21,7 @@ public:
     MessagingFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
 
     // MessagingActions
-    void quickSms(const QString &number) override;
+    void quickSms(const QString &number, const QString &text = {}) override;
     void recipientPicker(const QString &mobiles, const QRect &anchor) override;
     bool recipientPickerOpen() const override;
     void closeRecipientPicker() override;

@@ -44,6 +44,20 @@ void NotificationsFeature::refreshCount() {
     notBuiltYet("notification count");
 }
 
+void NotificationsFeature::showRingingAlert(const AlertLines &) {
+    notBuiltYet("ringing alert");
+}
+
+bool NotificationsFeature::ringingAlertShown() const {
+    return false;
+}
+
+void NotificationsFeature::closeAlrim() {}
+
+void NotificationsFeature::showSmsAlert(const AlertLines &) {
+    notBuiltYet("SMS alert");
+}
+
 void NotificationsFeature::sessionStarted() {
     m_alrim->start();
 }

@@ -33,6 +33,10 @@ public:
 
     // NotificationActions
     void refreshCount() override;
+    void showRingingAlert(const AlertLines &lines) override;
+    bool ringingAlertShown() const override;
+    void closeAlrim() override;
+    void showSmsAlert(const AlertLines &lines) override;
 
     // SessionParticipant
     void sessionStarted() override;

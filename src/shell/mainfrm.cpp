@@ -81,6 +81,15 @@ TmainFrm::TmainFrm(AppContext &ctx, Features features, QWidget *parent)
     connect(m_recordCheck, &QCheckBox::toggled, &view, &ViewState::setAutoRecord);
     connect(m_allCallsCheck, &QCheckBox::toggled, &view, &ViewState::setAllIncomingCalls);
     connect(&view, &ViewState::exitRequested, this, &TmainFrm::commonExit);
+    // The badges show their count, and nothing when it is zero.
+    auto badge = [](QLabel *label) {
+        return [label](int n) {
+            label->setText(QString::number(n));
+            label->setVisible(n > 0);
+        };
+    };
+    connect(&view, &ViewState::missedCallsChanged, this, badge(m_missedBadge));
+    connect(&view, &ViewState::notificationCountChanged, this, badge(m_alrimBadge));
     connect(&m_ctx.notices, &NoticeBoard::changed, this, &TmainFrm::showNotice);
     connect(&m_f.customers, &CustomersFeature::userChanged, this,
             [this] { m_userName->setText(m_ctx.session.user.display()); });
@@ -415,7 +424,7 @@ void TmainFrm::buildMainView() {
     testLayout->addWidget(testNumber);
     testLayout->addWidget(testCall);
     connect(testCall, &QPushButton::clicked, this, [this, testNumber] {
-        m_f.calls.show_callHistoryFrm(testNumber->text().trimmed());
+        m_f.calls.show_callHistoryFrm(testNumber->text().trimmed(), -1);
         m_testPanel->hide();
     });
     m_testPanel->hide();

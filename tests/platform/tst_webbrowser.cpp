@@ -35,6 +35,46 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(value, QStringLiteral("01012345678,01099998888"), 10000);
     }
 
+    void theSameCommandTwiceArrivesTwice() {
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        sim.server().route(QStringLiteral("/brisdel/call/twice.html"),
+                           [](const officesim::Request &) {
+                               return page("function go(){document.title='save';}"
+                                           "setTimeout(go,50);setTimeout(go,600);");
+                           });
+        QWidget host;
+        WebEngineBrowser browser(&host);
+        browser.widget()->resize(200, 100);
+        host.show(); // a shown page, as in the windows: hidden pages may hold their timers
+        QSignalSpy titles(&browser, &EmbeddedBrowser::titleChanged);
+        browser.navigate(QUrl(sim.httpBase() + QStringLiteral("/brisdel/call/twice.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(titles.count(QVariantList{QStringLiteral("save")}), 2, 20000);
+    }
+
+    void commandsOnlyFromTheCommandPath() {
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        sim.server().route(
+            QStringLiteral("/brisdel/call/init.php"), [](const officesim::Request &) {
+                return page("document.title='msg,010';location.href='/elsewhere/page.html';");
+            });
+        sim.server().route(QStringLiteral("/elsewhere/page.html"), [](const officesim::Request &) {
+            return page("document.title='transfer,5679';");
+        });
+        QWidget host;
+        WebEngineBrowser browser(&host);
+        browser.setCommandPath(QStringLiteral("/brisdel/call/"));
+        QSignalSpy titles(&browser, &EmbeddedBrowser::titleChanged);
+        browser.navigate(QUrl(sim.httpBase() + QStringLiteral("/brisdel/call/init.php")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !sim.journal().withPath(QStringLiteral("/elsewhere/page.html")).isEmpty(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.url().path(), QStringLiteral("/elsewhere/page.html"),
+                                  20000);
+        QTest::qWait(300);
+        QVERIFY(!titles.contains(QVariantList{QStringLiteral("transfer,5679")}));
+    }
+
     void titlesFromAnotherHostAreIgnored() {
         OfficesimFixture sim, elsewhere;
         QVERIFY(sim.ok() && elsewhere.ok());

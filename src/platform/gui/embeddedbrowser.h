@@ -12,7 +12,9 @@
 namespace tdx {
 
 // A service page shown inside a window. Pages talk back by setting their document title; the
-// adapter reports a title only while the page is still on the host it was opened for.
+// adapter reports a title only while the page is still on the host it was opened for (and, when a
+// command path is set, on a page below that path), and reports a title that repeats the last one
+// as well: the same command given twice runs twice.
 class EmbeddedBrowser : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
     virtual void navigate(const QUrl &url) = 0;
     virtual void post(const QUrl &url, const Headers &headers, const QByteArray &body) = 0;
     virtual QUrl url() const = 0;
+    // Titles count only from pages whose path begins with this ("/brisdel/call/"); empty: any.
+    void setCommandPath(const QString &prefix) { m_commandPath = prefix; }
+    QString commandPath() const { return m_commandPath; }
     virtual QString title() const = 0;
     // Runs a script in the page; the callback, when given, receives its result as text.
     virtual void runScript(const QString &script,
@@ -35,6 +40,9 @@ public:
 Q_SIGNALS:
     void titleChanged(const QString &title);
     void loadFinished(bool ok);
+
+private:
+    QString m_commandPath;
 };
 
 // Makes an EmbeddedBrowser for a parent widget; windows receive one so tests can hand them a

@@ -24,6 +24,9 @@ protected:
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 };
 
+// What a taken title is replaced by (a word joiner).
+const QString kTaken = QStringLiteral("\u2060");
+
 QString jsString(const QString &text) {
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
@@ -84,17 +87,25 @@ QString WebEngineBrowser::title() const {
 bool WebEngineBrowser::onOpenedOrigin() const {
     const QUrl now = m_view->url();
     return now.scheme() == m_opened.scheme() && now.host() == m_opened.host() &&
-           now.port() == m_opened.port();
+           now.port() == m_opened.port() &&
+           (commandPath().isEmpty() || now.path().startsWith(commandPath()));
 }
 
 void WebEngineBrowser::onTitleChanged(const QString &title) {
     // A page that navigated elsewhere no longer speaks for the service.
     if (!onOpenedOrigin())
         return;
-    // Before a page sets a title the engine reports its address; that is no command.
-    if (title == m_view->url().toString(QUrl::RemoveScheme).mid(2) ||
+    // Before a page sets a title the engine reports its address; that is no command, and neither
+    // is the mark we leave behind.
+    if (title.isEmpty() || title == kTaken ||
+        title == m_view->url().toString(QUrl::RemoveScheme).mid(2) ||
         title == m_view->url().toString())
         return;
+    // The engine announces only a title that differs from the current one: a taken title is
+    // replaced by a mark no page uses, so a page that gives the same command again is heard. Only
+    // while it still stands: a command the page gave meanwhile is not overwritten.
+    m_view->page()->runJavaScript(
+        QStringLiteral("if(document.title===%1)document.title='\\u2060';").arg(jsString(title)));
     Q_EMIT titleChanged(title);
 }
 

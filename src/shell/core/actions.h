@@ -29,8 +29,9 @@ public:
 class CallActions {
 public:
     virtual ~CallActions() = default;
-    // Opens (or reuses) the call pop-up with a tab for the number.
-    virtual void show_callHistoryFrm(const QString &number) = 0;
+    // Opens (or reuses) the call pop-up with a tab for the number. direction: 0 incoming, 1
+    // outgoing, −1 unknown (the pop-up keeps the direction of its previous tab).
+    virtual void show_callHistoryFrm(const QString &number, int direction) = 0;
     // The dialling list of a customer beside the phone icon that opened it (closes it when open).
     virtual void openDiallingList(const QString &customer, const QRect &anchor) = 0;
     // The calls tab loads its first page again.
@@ -41,8 +42,8 @@ public:
 class MessagingActions {
 public:
     virtual ~MessagingActions() = default;
-    // The quick SMS composer for one number.
-    virtual void quickSms(const QString &number) = 0;
+    // The quick SMS composer for one number, modal, its text prefilled when given.
+    virtual void quickSms(const QString &number, const QString &text = {}) = 0;
     // The recipient picker with "label,number,…" beside the button that opened it.
     virtual void recipientPicker(const QString &mobiles, const QRect &anchor) = 0;
     virtual bool recipientPickerOpen() const = 0;
@@ -71,8 +72,21 @@ public:
     virtual ~ConsoleActions() = default;
     // The web console's login link landing on a page class.
     virtual void openConsolePage(const QString &pageClass) = 0;
-    // The directions window for a customer's address.
-    virtual void openDirections(const QString &customer) = 0;
+    // The directions window for a number (the call page's "kakao_open"), modal.
+    virtual void openDirections(const QString &number) = 0;
+    // The update notes of this version, once per version (the first activation).
+    virtual void showUpdateNotes() = 0;
+};
+
+// What the ringing alert and the SMS alert show, as the call handling fills it from the
+// caller lookup.
+struct AlertLines {
+    QString picture;         // "img/noreg.gif", "img/personal.gif" or "img/company.gif"
+    QString number;          // in display form
+    QString company;         // the company line (with the contact's name)
+    QString detail;          // ringing: the recent-call line; SMS: the message
+    bool detailShown = true; // false hides the detail and its caption
+    QString employee;        // "배정된 직원 : …" or "배정된 직원이 없습니다."
 };
 
 // The notifications feature: the feed's counter and the pop-ups.
@@ -81,6 +95,12 @@ public:
     virtual ~NotificationActions() = default;
     // The periodic count, run now (a colleague handed work over).
     virtual void refreshCount() = 0;
+    // The ringing alert (created when none exists, on top, not taking the focus).
+    virtual void showRingingAlert(const AlertLines &lines) = 0;
+    virtual bool ringingAlertShown() const = 0;
+    // closeAlrim: the ringing alert goes, when there is one.
+    virtual void closeAlrim() = 0;
+    virtual void showSmsAlert(const AlertLines &lines) = 0;
 };
 
 } // namespace tdx

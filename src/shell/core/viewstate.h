@@ -31,6 +31,13 @@ public:
     void setAllIncomingCalls(bool on);
     bool allIncomingCalls() const { return m_allIncoming; }
 
+    // The badges of the left strip: missed calls since the calls tab was last opened, and the
+    // notification count.
+    void setMissedCalls(int n);
+    int missedCalls() const { return m_missed; }
+    void setNotificationCount(int n);
+    int notificationCount() const { return m_notifications; }
+
     // A feature met a state the program cannot go on from (the service refused the request code,
     // the list could not be rebuilt): the window performs the common exit.
     void requestExit() { Q_EMIT exitRequested(); }
@@ -41,6 +48,8 @@ Q_SIGNALS:
     void autoRecordChanged(bool on);
     void allIncomingCallsChanged(bool on);
     void exitRequested();
+    void missedCallsChanged(int n);
+    void notificationCountChanged(int n);
 
 private:
     QTimer m_loadingGuard;
@@ -48,6 +57,8 @@ private:
     bool m_loading = false;
     bool m_autoRecord = false;
     bool m_allIncoming = false;
+    int m_missed = 0;
+    int m_notifications = 0;
 };
 
 // A long action: the main view takes no input (and shows loading) until the scope ends.
