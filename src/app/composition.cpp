@@ -60,6 +60,7 @@ struct ActionHub final : LineActions,
 
     void openCard(const QString &c) override { customers->openCard(c); }
     ResponseTable lookupCaller(const QString &n) override { return customers->lookupCaller(n); }
+    KnownCaller knownCaller(const QString &n) const override { return customers->knownCaller(n); }
     void contextMenu(const QString &c, const QString &com, const QRect &a) override {
         customers->contextMenu(c, com, a);
     }
@@ -71,6 +72,7 @@ struct ActionHub final : LineActions,
     void showUpdateNotes() override { console->showUpdateNotes(); }
 
     void refreshCount() override { notifications->refreshCount(); }
+    void pauseCount(bool paused) override { notifications->pauseCount(paused); }
     void showRingingAlert(const AlertLines &l) override { notifications->showRingingAlert(l); }
     bool ringingAlertShown() const override { return notifications->ringingAlertShown(); }
     void closeAlrim() override { notifications->closeAlrim(); }

@@ -92,6 +92,11 @@ ResponseTable CustomersFeature::lookupCaller(const QString &number) {
     return m_list.lookupCaller(number);
 }
 
+KnownCaller CustomersFeature::knownCaller(const QString &number) const {
+    const PhoneDirectory::Caller c = m_list.directory().caller(number);
+    return {c.row >= 0, c.company, c.contact, c.employee};
+}
+
 void CustomersFeature::contextMenu(const QString &, const QString &, const QRect &) {
     notBuiltYet("customer context menu");
 }

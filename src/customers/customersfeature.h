@@ -42,6 +42,7 @@ public:
     // CustomerActions
     void openCard(const QString &customer) override;
     ResponseTable lookupCaller(const QString &number) override;
+    KnownCaller knownCaller(const QString &number) const override;
     void contextMenu(const QString &customer, const QString &company, const QRect &anchor) override;
     void importCustomers() override;
     void staffList() override;

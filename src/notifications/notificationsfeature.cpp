@@ -58,6 +58,13 @@ void NotificationsFeature::showSmsAlert(const AlertLines &) {
     notBuiltYet("SMS alert");
 }
 
+void NotificationsFeature::pauseCount(bool paused) {
+    if (paused)
+        m_alrim->stop();
+    else if (m_ctx.session.loggedIn)
+        m_alrim->start();
+}
+
 void NotificationsFeature::sessionStarted() {
     m_alrim->start();
 }

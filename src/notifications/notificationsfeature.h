@@ -33,6 +33,7 @@ public:
 
     // NotificationActions
     void refreshCount() override;
+    void pauseCount(bool paused) override;
     void showRingingAlert(const AlertLines &lines) override;
     bool ringingAlertShown() const override;
     void closeAlrim() override;

@@ -174,6 +174,19 @@ QString weekday(const QDate &date) {
     return d >= 1 && d <= 7 ? QString::fromUtf16(names[d - 1]) : QString();
 }
 
+QString phoneKey(const QString &text) {
+    QString digits;
+    digits.reserve(text.size());
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    const qsizetype plus = text.indexOf(QLatin1Char('+'));
+    const bool international = plus >= 0 && text.left(plus).trimmed().isEmpty();
+    if (international && digits.startsWith(QLatin1String("82")))
+        digits = QLatin1Char('0') + digits.mid(digits.startsWith(QLatin1String("820")) ? 3 : 2);
+    return digits;
+}
+
 QString keyValue(const QString &text, const QString &key) {
     QString result;
     for (const QString &pair : text.split(QLatin1Char('|'))) {

@@ -25,6 +25,10 @@ bool isMobile(const QString &text);
 QString removeDashes(const QString &text);
 // The number with dashes as a Korean phone number is written (short forms while typing).
 QString phoneWithDashes(const QString &text);
+// A phone number in the one form numbers are compared in: its digits only, a leading "+82" (the
+// country code) read as the trunk "0". "02-660-9271", "(02) 660 9271" and "+82 2 660 9271" are all
+// "026609271".
+QString phoneKey(const QString &text);
 // "hh:mm:ss" → "오전 9:05" / "오후 1:05"; empty for anything else.
 QString timeOfDay(const QString &hhmmss);
 // "월요일" … "일요일".

@@ -26,7 +26,10 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
                   return std::nullopt;
               return TelephonySession::Registration{window.newId(), window.registeredPhone()};
           },
-          this) {
+          this),
+      m_handler(ctx, m_session, m_call, {uses.customers, uses.notifications, uses.calls},
+                {*m_inner, *m_startRecord, *m_stopRecord}),
+      m_ims(ctx, m_session, m_call, m_handler, uses.calls) {
     passwordWindow = [this](const QString &phone) {
         TpwFrm window(m_ctx, phone, m_dialogParent);
         window.exec();

@@ -2,6 +2,9 @@
 
 #include "shell/core/actions.h"
 #include "shell/core/loginflow.h"
+#include "telephony/core/callhandler.h"
+#include "telephony/core/callstate.h"
+#include "telephony/core/imsevents.h"
 #include "telephony/core/telephonysession.h"
 
 #include <QObject>
@@ -50,6 +53,9 @@ public:
     void closeLine(bool closeLibrary);
 
     TelephonySession &session() { return m_session; }
+    CallState &call() { return m_call; }
+    CallHandler &calls() { return m_handler; }
+    ImsCalls &imsCalls() { return m_ims; }
 
     // LineActions
     void dial(const QString &number) override;
@@ -77,6 +83,9 @@ private:
     QTimer *m_chkCentrex;
     QTimer *m_openCentrex;
     TelephonySession m_session;
+    CallState m_call;
+    CallHandler m_handler;
+    ImsCalls m_ims;
     bool m_libraryReady = false;
 };
 

@@ -240,6 +240,36 @@ private Q_SLOTS:
         // A share that is not there cannot be created.
         QVERIFY(!text::createFolders(QStringLiteral("\\\\nosuchserver\\share\\record")));
     }
+    void phoneKey_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("digits") << "026609271"
+                                << "026609271";
+        QTest::newRow("dashes") << "02-660-9271"
+                                << "026609271";
+        QTest::newRow("brackets and blanks") << "(02) 660 9271"
+                                             << "026609271";
+        QTest::newRow("country code") << "+82 2 660 9271"
+                                      << "026609271";
+        QTest::newRow("country code with trunk") << "+82 (0)2-660-9271"
+                                                 << "026609271";
+        QTest::newRow("mobile, country code") << "+82-10-1234-5678"
+                                              << "01012345678";
+        QTest::newRow("82 without plus stays") << "8226609271"
+                                               << "8226609271";
+        QTest::newRow("another country") << "+1 212 555 0100"
+                                         << "12125550100";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no digits") << "대표번호"
+                                   << "";
+    }
+    void phoneKey() {
+        QFETCH(QString, in);
+        QFETCH(QString, key);
+        QCOMPARE(text::phoneKey(in), key);
+    }
+
     // The code page against bytes that did not come from our own converter.
     void codePageMatchesWindows949() {
         // iconv -t CP949 of a backslash and "똠방각하".

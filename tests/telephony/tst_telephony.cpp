@@ -405,11 +405,14 @@ private Q_SLOTS:
         QVERIFY(d.noticeShown());
         const QStringList log = d.line().imsLog();
         QCOMPARE(log.first(), QStringLiteral("Memo3"));
-        QCOMPARE(log[log.size() - 2], QStringLiteral("<API> IMS_GetEvent(pstEvt);"));
-        QVERIFY2(log.last().endsWith(QStringLiteral(
+        // The call, the event's line, then its handler's line.
+        QCOMPARE(log[log.size() - 3], QStringLiteral("<API> IMS_GetEvent(pstEvt);"));
+        QVERIFY2(log[log.size() - 2].endsWith(QStringLiteral(
                      "] [이벤트] Service[30-IMS_SVC_NORMAL] EvtType[260-EVT_LOGIN] "
                      "Result[16918-CLIF_FC_IMS_INVALID_PASSWD] Dn1[] Dn2[] ExtInfo[]")),
-                 qPrintable(log.last()));
+                 qPrintable(log[log.size() - 2]));
+        QCOMPARE(log.last(),
+                 QStringLiteral(">>>> 로그인 실패했습니다. Cause[16918-CLIF_FC_IMS_INVALID_PASSWD]"));
         ims.events.enqueue({30, 260, 0, QStringLiteral("0212345678"), QString(), QString()});
         d.line().onImsPoll();
         QVERIFY(!d.noticeShown());

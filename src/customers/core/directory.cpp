@@ -21,6 +21,14 @@ const ColumnSource kSources[PhoneDirectory::kColumns] = {
     {"add_tel_2", nullptr}, {"u_name", nullptr},
     {"m_com", nullptr},     {"m_bookmark", nullptr}};
 
+// The six numbers in the order the ringing alert names callers, each with the column of its name
+// (−1: the fixed text "대표번호").
+struct NumberSource {
+    int number;
+    int name;
+};
+const NumberSource kNumbers[6] = {{6, 5}, {4, 3}, {2, -1}, {8, 7}, {10, 9}, {12, 11}};
+
 quint64 key(std::size_t row, int column) {
     return quint64(row) * PhoneDirectory::kColumns + quint64(column);
 }
@@ -31,6 +39,7 @@ void PhoneDirectory::clear() {
     m_pages.clear();
     m_rows.clear();
     m_edits.clear();
+    m_phones.clear();
 }
 
 void PhoneDirectory::append(const ResponseTable &answer) {
@@ -43,8 +52,43 @@ void PhoneDirectory::append(const ResponseTable &answer) {
             kSources[c].field ? answer.field_index(QString::fromLatin1(kSources[c].field)) : -1;
     const auto index = quint32(m_pages.size());
     m_pages.push_back(std::move(page));
-    for (int r = 0; r < answer.rowCount(); ++r)
+    for (int r = 0; r < answer.rowCount(); ++r) {
         m_rows.push_back({index, quint32(r)});
+        const auto row = quint32(m_rows.size() - 1);
+        for (quint8 n = 0; n < 6; ++n) {
+            const QString phone = text::phoneKey(raw(row, kNumbers[n].number));
+            if (!phone.isEmpty() && !m_phones.contains(phone))
+                m_phones.insert(phone, {row, n});
+        }
+    }
+}
+
+QString PhoneDirectory::raw(std::size_t row, int column) const {
+    const Ref &ref = m_rows[row];
+    const Page &page = *m_pages[ref.page];
+    if (page.field[column] < 0)
+        return {};
+    return page.table.view(int(ref.row), page.field[column]).toString();
+}
+
+PhoneDirectory::Caller PhoneDirectory::caller(const QString &number) const {
+    Caller c;
+    const QString phone = text::phoneKey(number);
+    const auto it = m_phones.constFind(phone);
+    if (phone.isEmpty() || it == m_phones.constEnd())
+        return c;
+    const std::size_t row = it->first;
+    // Among the row's numbers the first in the naming order that matches gives the name.
+    for (const NumberSource &n : kNumbers) {
+        if (text::phoneKey(raw(row, n.number)) != phone)
+            continue;
+        c.contact = n.name < 0 ? QStringLiteral("대표번호") : raw(row, n.name);
+        break;
+    }
+    c.row = long(row);
+    c.company = raw(row, 14);
+    c.employee = raw(row, 13);
+    return c;
 }
 
 QString PhoneDirectory::cell(std::size_t row, int column) const {

@@ -3,6 +3,7 @@
 #include "service/responsetable.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -28,6 +29,18 @@ public:
     QString cell(std::size_t row, int column) const;
     // The row of a customer number (compared trimmed), or −1.
     long find(const QString &mNum) const;
+
+    // The customer a phone number belongs to, compared in one form (text::phoneKey), with the
+    // name that goes with the number in the order the ringing alert names callers: "m_hp"
+    // (its "m_name"), "m_hp_ceo" ("m_name_ceo"), "m_tel" ("대표번호"), "add_tel", "add_tel_1",
+    // "add_tel_2" (their names). Found through an index kept as rows are added.
+    struct Caller {
+        long row = -1;
+        QString company;
+        QString contact;
+        QString employee;
+    };
+    Caller caller(const QString &number) const;
     // Changes one cell (the bookmark marker changes as bookmarks are set).
     void setCell(std::size_t row, int column, const QString &text);
 
@@ -46,8 +59,12 @@ private:
         quint32 page;
         quint32 row;
     };
+    QString raw(std::size_t row, int column) const;
+
     std::vector<std::shared_ptr<const Page>> m_pages;
     std::vector<Ref> m_rows;
+    // Phone key → (row, which of the six numbers: 0 m_hp … 5 add_tel_2), the first row that has it.
+    QHash<QString, QPair<quint32, quint8>> m_phones;
     QHash<quint64, QString> m_edits;
 };
 

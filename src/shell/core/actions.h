@@ -53,6 +53,14 @@ public:
     virtual void alimTalk() = 0;
 };
 
+// A caller the customer directory already holds (the customers loaded so far).
+struct KnownCaller {
+    bool found = false;
+    QString company;  // "m_com"
+    QString contact;  // the name that goes with the number, empty when none
+    QString employee; // "u_name", empty when none
+};
+
 // The customers feature: the card, the caller lookup, the context menu, the import.
 class CustomerActions {
 public:
@@ -60,6 +68,8 @@ public:
     virtual void openCard(const QString &customer) = 0;
     // "customer_tel": the service's answer for the number (the caller's customer, or "null").
     virtual ResponseTable lookupCaller(const QString &number) = 0;
+    // What the loaded customers say about a number at once, without asking the service.
+    virtual KnownCaller knownCaller(const QString &number) const = 0;
     virtual void contextMenu(const QString &customer, const QString &company,
                              const QRect &anchor) = 0;
     virtual void importCustomers() = 0;
@@ -95,6 +105,8 @@ public:
     virtual ~NotificationActions() = default;
     // The periodic count, run now (a colleague handed work over).
     virtual void refreshCount() = 0;
+    // The periodic count waits while a call rings (`t_alrim` stopped, then started again).
+    virtual void pauseCount(bool paused) = 0;
     // The ringing alert (created when none exists, on top, not taking the focus).
     virtual void showRingingAlert(const AlertLines &lines) = 0;
     virtual bool ringingAlertShown() const = 0;

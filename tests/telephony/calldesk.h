@@ -1,0 +1,100 @@
+#pragma once
+
+#include "customers/customersfeature.h"
+#include "officesim/line.h"
+#include "shell/core/actions.h"
+#include "support/client/clientrig.h"
+#include "telephony/core/callhandler.h"
+#include "telephony/core/callstate.h"
+#include "telephony/core/imsevents.h"
+#include "telephony/core/telephonysession.h"
+
+#include <QList>
+#include <QPair>
+#include <QTest>
+#include <QTimer>
+
+namespace tdx::test {
+
+// The alerts and the count as the call handling drives them.
+struct FakeAlerts final : NotificationActions {
+    QList<AlertLines> ringing;
+    QList<AlertLines> sms;
+    int closes = 0;
+    int refreshes = 0;
+    bool shown = false;
+    QList<bool> pauses;
+    void refreshCount() override { ++refreshes; }
+    void pauseCount(bool paused) override { pauses << paused; }
+    void showRingingAlert(const AlertLines &l) override {
+        ringing << l;
+        shown = true;
+    }
+    bool ringingAlertShown() const override { return shown; }
+    void closeAlrim() override {
+        if (shown)
+            ++closes;
+        shown = false;
+    }
+    void showSmsAlert(const AlertLines &l) override { sms << l; }
+};
+
+// The call pop-up as the call handling opens it.
+struct FakeCalls final : CallActions {
+    QList<QPair<QString, int>> popups;
+    void show_callHistoryFrm(const QString &n, int direction) override {
+        popups << qMakePair(n, direction);
+    }
+    void openDiallingList(const QString &, const QRect &) override {}
+    void reloadCallHistory() override {}
+};
+
+// A desk of the demo office with its own line and call handling, its alerts and pop-up faked:
+// the client's service session (logged in through the rig) and customers are the real ones.
+struct CallDesk {
+    explicit CallDesk(ClientRig &rig, ImsLibrary *ims = nullptr)
+        : rig(rig), lgu(QStringLiteral("127.0.0.1:%1").arg(rig.sim.server().linePort())),
+          line(rig.ctx, lgu, ims ? *ims : rig.fakeIms, {reconnect, probe, poll}, nullptr),
+          handler(rig.ctx, line, call, {rig.client.customers(), alerts, calls},
+                  {inner, startRecord, stopRecord}),
+          imsCalls(rig.ctx, line, call, handler, calls) {
+        inner.setInterval(5000);
+        // The client logs in to the service without a line of its own ("u_sk" neither 0 nor 1),
+        // then this desk logs in to the line.
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("2"));
+        rig.settings.write(QStringLiteral("chk_busy"), QStringLiteral("chk")); // as every show does
+    }
+    // Service login, then the desk's line login (LG U+ unless skb).
+    bool login(bool skb = false) {
+        rig.session.telephonyPassword = QStringLiteral("zekvorn5!"); // what window creation sets
+        if (rig.login() != LoginFlow::Outcome::LoggedIn)
+            return false;
+        rig.settings.write(QStringLiteral("u_sk"), skb ? QStringLiteral("1") : QStringLiteral("0"));
+        line.login();
+        if (skb)
+            return true;
+        return QTest::qWaitFor([&] {
+            return rig.sim.server().line().loggedIn(QStringLiteral("0212345678")) &&
+                   lgu.IsConnected();
+        });
+    }
+    officesim::Line &sim() { return rig.sim.server().line(); }
+    QStringList kinds(const QString &kind) const {
+        QStringList out;
+        for (const auto &e : const_cast<ClientRig &>(rig).sim.journal().withKind(kind))
+            out << e.pKind;
+        return out;
+    }
+
+    ClientRig &rig;
+    FakeAlerts alerts;
+    FakeCalls calls;
+    QTimer reconnect, probe, poll, inner, startRecord, stopRecord;
+    SimulatedLguControl lgu;
+    TelephonySession line;
+    CallState call;
+    CallHandler handler;
+    ImsCalls imsCalls;
+};
+
+} // namespace tdx::test
