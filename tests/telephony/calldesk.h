@@ -64,12 +64,14 @@ struct CallDesk {
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("2"));
         rig.settings.write(QStringLiteral("chk_busy"), QStringLiteral("chk")); // as every show does
     }
-    // Service login, then the desk's line login (LG U+ unless skb).
-    bool login(bool skb = false) {
+    // Service login, then the desk's line login (LG U+ unless skb, then as this registered user).
+    bool login(bool skb = false, const QString &skbId = QStringLiteral("tandrivox0212345678sk")) {
         rig.session.telephonyPassword = QStringLiteral("zekvorn5!"); // what window creation sets
         if (rig.login() != LoginFlow::Outcome::LoggedIn)
             return false;
         rig.settings.write(QStringLiteral("u_sk"), skb ? QStringLiteral("1") : QStringLiteral("0"));
+        if (skb)
+            rig.settings.write(QStringLiteral("skb_id"), skbId);
         line.login();
         if (skb)
             return true;

@@ -411,8 +411,9 @@ private Q_SLOTS:
                      "] [이벤트] Service[30-IMS_SVC_NORMAL] EvtType[260-EVT_LOGIN] "
                      "Result[16918-CLIF_FC_IMS_INVALID_PASSWD] Dn1[] Dn2[] ExtInfo[]")),
                  qPrintable(log[log.size() - 2]));
-        QCOMPARE(log.last(),
-                 QStringLiteral(">>>> 로그인 실패했습니다. Cause[16918-CLIF_FC_IMS_INVALID_PASSWD]"));
+        QCOMPARE(
+            log.last(),
+            QStringLiteral(">>>> 로그인 실패했습니다. Cause[16918-CLIF_FC_IMS_INVALID_PASSWD]"));
         ims.events.enqueue({30, 260, 0, QStringLiteral("0212345678"), QString(), QString()});
         d.line().onImsPoll();
         QVERIFY(!d.noticeShown());

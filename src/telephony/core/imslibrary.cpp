@@ -8,9 +8,19 @@ namespace tdx {
 
 namespace {
 
-// A zero-terminated CP949 field of at most `limit` bytes.
+// A zero-terminated CP949 field of at most `limit` bytes. A double-byte character that the limit
+// cuts in two is left out rather than shown as a broken one.
 QString field(const char *bytes, std::size_t size, std::size_t limit) {
-    const std::size_t n = strnlen(bytes, std::min(size, limit));
+    std::size_t n = strnlen(bytes, std::min(size, limit));
+    std::size_t whole = 0;
+    while (whole < n) {
+        const auto lead = static_cast<unsigned char>(bytes[whole]);
+        const std::size_t width = lead >= 0x81 && lead != 0xFF ? 2 : 1;
+        if (whole + width > n)
+            break;
+        whole += width;
+    }
+    n = whole;
     return cp949::decode(QByteArray(bytes, qsizetype(n)));
 }
 

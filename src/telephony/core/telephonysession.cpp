@@ -8,6 +8,7 @@
 #include "telephony/core/providerconfig.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTcpSocket>
 
@@ -193,32 +194,43 @@ void TelephonySession::onReconnectTick() {
 
 void TelephonySession::onImsPoll() {
     m_timers.tEvent.stop();
-    m_ctx.service.guard(kForm, QStringLiteral("t_eventTimer"), [&] {
-        ImsEvent e;
-        if (!m_ims.IMS_GetEvent(e))
-            return;
-        const QDateTime now = m_ctx.clock.now();
-        const QLocale locale = QLocale::system();
-        m_imsLog << QStringLiteral("<API> IMS_GetEvent(pstEvt);");
-        m_imsLog
-            << QLatin1Char('[') + locale.toString(now.date(), QLocale::ShortFormat) +
-                   QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat) +
-                   QStringLiteral("] [이벤트] ") +
-                   QStringLiteral("Service[%1-%2] ")
-                       .arg(e.service)
-                       .arg(ims::serviceName(e.service)) +
-                   QStringLiteral("EvtType[%1-%2] ").arg(e.evtType).arg(ims::eventName(e.evtType)) +
-                   QStringLiteral("Result[%1-%2] ").arg(e.result).arg(ims::resultName(e.result)) +
-                   QStringLiteral("Dn1[%1] Dn2[%2] ExtInfo[%3]").arg(e.dn1, e.dn2, e.extInfo);
-        if (e.service == 30 && e.evtType == 260) {
-            if (e.result != 0)
-                m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"));
-            else
-                m_ctx.notices.hide(Notice::Telephony);
-        }
-        Q_EMIT imsEvent(e);
-    });
+    // Each tick takes what the library holds, a bounded batch at a time: a storm of events is
+    // drained in a few ticks without holding the window longer than a moment.
+    QElapsedTimer tick;
+    tick.start();
+    for (int n = 0; n < kPollBatch && tick.elapsed() < kPollBudgetMs; ++n) {
+        bool got = false;
+        m_ctx.service.guard(kForm, QStringLiteral("t_eventTimer"), [&] {
+            ImsEvent e;
+            if (!m_ims.IMS_GetEvent(e))
+                return;
+            got = true;
+            logImsEvent(e);
+            if (e.service == 30 && e.evtType == 260) {
+                if (e.result != 0)
+                    m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"));
+                else
+                    m_ctx.notices.hide(Notice::Telephony);
+            }
+            Q_EMIT imsEvent(e);
+        });
+        if (!got)
+            break;
+    }
     m_timers.tEvent.start();
+}
+
+void TelephonySession::logImsEvent(const ImsEvent &e) {
+    const QDateTime now = m_ctx.clock.now();
+    const QLocale locale = QLocale::system();
+    m_imsLog << QStringLiteral("<API> IMS_GetEvent(pstEvt);");
+    m_imsLog
+        << QLatin1Char('[') + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral("] [이벤트] ") +
+               QStringLiteral("Service[%1-%2] ").arg(e.service).arg(ims::serviceName(e.service)) +
+               QStringLiteral("EvtType[%1-%2] ").arg(e.evtType).arg(ims::eventName(e.evtType)) +
+               QStringLiteral("Result[%1-%2] ").arg(e.result).arg(ims::resultName(e.result)) +
+               QStringLiteral("Dn1[%1] Dn2[%2] ExtInfo[%3]").arg(e.dn1, e.dn2, e.extInfo);
 }
 
 void TelephonySession::probe() {

@@ -78,6 +78,9 @@ Q_SIGNALS:
     void imsEvent(const tdx::ImsEvent &event);
 
 private:
+    static constexpr int kPollBatch = 50;
+    static constexpr int kPollBudgetMs = 50;
+    void logImsEvent(const ImsEvent &event);
     bool provider() const; // true for SK Broadband
     void probe();
     void handleLoginResult(const QString &payload);
