@@ -13,6 +13,7 @@
 #include <QPair>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 namespace tdx::test {
 
@@ -24,10 +25,13 @@ struct FakeAlerts final : NotificationActions {
     int refreshes = 0;
     bool shown = false;
     QList<bool> pauses;
+    // When each ringing alert was shown (steady clock).
+    QList<std::chrono::steady_clock::time_point> ringingAt;
     void refreshCount() override { ++refreshes; }
     void pauseCount(bool paused) override { pauses << paused; }
     void showRingingAlert(const AlertLines &l) override {
         ringing << l;
+        ringingAt << std::chrono::steady_clock::now();
         shown = true;
     }
     bool ringingAlertShown() const override { return shown; }
