@@ -86,8 +86,8 @@ struct Composition::Parts {
           QString executable)
         : service(folders.data, std::move(hosts), p.clock, p.prompter,
                   [this] { return session.identity(); }),
-          ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, settings,  loginKey,
-              session,    service,    view,    notices, folders,   executable},
+          ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, p.drives, settings,
+              loginKey,   session,    service, view,    notices,   folders,  executable},
           console(ctx), notifications(ctx, {hub}), messaging(ctx, {hub, popups}),
           customers(ctx, {hub, hub, hub, popups}), calls(ctx, {hub, hub, hub, hub, popups}),
           telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),

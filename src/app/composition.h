@@ -5,6 +5,7 @@
 #include "platform/filechooser.h"
 #include "platform/hosts.h"
 #include "platform/launcher.h"
+#include "platform/networkdrive.h"
 #include "platform/prompter.h"
 #include "shell/core/appcontext.h"
 
@@ -36,6 +37,7 @@ struct Ports {
     Clock &clock;
     FileChooser &files;
     DesktopIntegration &desktop;
+    NetworkDrive &drives;
     LguControl &lgu;
     ImsLibrary &ims;
 };

@@ -99,7 +99,8 @@ int main(int argc, char *argv[]) {
     // named by the settings (the vendor's, or officesim's stand-in) is loaded as the vendor's.
     tdx::SimulatedLguControl lgu(hosts.lineAddress);
     tdx::LoadedImsLibrary ims(tdx::provider::imsLibraryPath(settings, folders.program));
-    tdx::Composition client({prompter, launcher, clock, files, desktop, lgu, ims}, settings,
+    tdx::SystemNetworkDrive drives;
+    tdx::Composition client({prompter, launcher, clock, files, desktop, drives, lgu, ims}, settings,
                             loginKey, hosts, folders, QCoreApplication::applicationFilePath());
     tdx::TmainFrm &main = client.window();
     prompter.setOwner(&main);

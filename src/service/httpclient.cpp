@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -46,8 +47,32 @@ HttpReply::Failure failureOf(QNetworkReply::NetworkError e) {
 
 } // namespace
 
+HttpReply HttpClient::download(const QUrl &url, const QString &file, int timeoutMs,
+                               const Headers &headers) const {
+    QSaveFile sink(file);
+    if (!sink.open(QIODevice::WriteOnly)) {
+        HttpReply r;
+        r.error = QStringLiteral("cannot write %1: %2").arg(file, sink.errorString());
+        return r;
+    }
+    HttpReply r = send("GET", url, nullptr, timeoutMs, headers, &sink);
+    if (r.ok && sink.error() != QFileDevice::NoError) {
+        r.ok = false;
+        r.error = QStringLiteral("cannot write %1: %2").arg(file, sink.errorString());
+    }
+    if (!r.ok || !sink.commit()) {
+        sink.cancelWriting();
+        if (r.ok) {
+            r.ok = false;
+            r.error = QStringLiteral("cannot put %1 in place").arg(file);
+        }
+        r.written = 0;
+    }
+    return r;
+}
+
 HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteArray *body,
-                           int timeoutMs, const Headers &headers) const {
+                           int timeoutMs, const Headers &headers, QSaveFile *sink) const {
     HttpReply result;
     if (!url.isValid() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
@@ -80,6 +105,13 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
             reply->abort();
         }
     });
+    // A download goes to its file as it arrives (an HTTP error page does not).
+    if (sink)
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() < 400 &&
+                !tooLarge)
+                result.written += sink->write(reply->readAll());
+        });
     // The transfer time-out restarts with every byte; this one does not.
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -103,13 +135,26 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
         result.error = QStringLiteral("no whole answer within %1 ms").arg(timeoutMs);
         result.failure = HttpReply::Failure::Timeout;
     } else {
-        if (reply->isOpen())
-            result.body = reply->readAll();
+        if (reply->isOpen()) {
+            if (sink && result.status < 400)
+                result.written += sink->write(reply->readAll());
+            else
+                result.body = reply->readAll();
+        }
         result.failure = failureOf(reply->error());
         if (result.failure == HttpReply::Failure::None)
             result.ok = true;
         else
             result.error = reply->errorString();
+        // A download is whole only with every byte the server announced.
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (sink && result.ok && announced.isValid() && announced.toLongLong() != result.written) {
+            result.ok = false;
+            result.failure = HttpReply::Failure::Connection;
+            result.error = QStringLiteral("%1 of %2 bytes arrived")
+                               .arg(result.written)
+                               .arg(announced.toLongLong());
+        }
     }
     delete reply;
     return result;

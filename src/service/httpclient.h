@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+class QSaveFile;
+
 namespace tdx {
 
 struct HttpReply {
@@ -28,6 +30,7 @@ struct HttpReply {
     QByteArray body; // the received body (also for an HTTP error status)
     QString error;   // why it failed
     Failure failure = Failure::None;
+    qint64 written = 0; // a download: the bytes stored
 };
 
 // One blocking request on the calling thread. A fresh network manager per request, a local
@@ -46,11 +49,17 @@ public:
     HttpReply post(const QUrl &url, const QByteArray &body, int timeoutMs,
                    const Headers &headers = {}) const;
 
+    // A GET streamed into a file instead of memory: written under a temporary name and put in
+    // place only when the whole answer arrived (as many bytes as the server announced, within the
+    // body cap); nothing is left behind otherwise.
+    HttpReply download(const QUrl &url, const QString &file, int timeoutMs,
+                       const Headers &headers = {}) const;
+
     void setMaxBody(qint64 bytes) { m_maxBody = bytes; }
 
 private:
     HttpReply send(const QByteArray &verb, const QUrl &url, const QByteArray *body, int timeoutMs,
-                   const Headers &headers) const;
+                   const Headers &headers, QSaveFile *sink = nullptr) const;
 
     Hosts m_hosts;
     qint64 m_maxBody = kMaxBody;

@@ -2,6 +2,7 @@
 #include "slowserver.h"
 #include "support/officesimfixture.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tdx;
@@ -134,6 +135,39 @@ private Q_SLOTS:
         t.restart();
         QCOMPARE(HttpClient(Hosts{}).get(silent.url(), 500).failure, HttpReply::Failure::Timeout);
         QVERIFY(t.elapsed() < 2000);
+    }
+
+    void downloadsArePutInPlaceOnlyWhole() {
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        const QByteArray wav = QByteArray("RIFF") + QByteArray(100000, 'x');
+        sim.server().route(QStringLiteral("/d/whole.wav"), [wav](const officesim::Request &) {
+            return officesim::Response::text(wav);
+        });
+        sim.server().route(QStringLiteral("/d/broken.wav"), [wav](const officesim::Request &) {
+            officesim::Response r = officesim::Response::text(wav);
+            r.cutAfter = 5000; // the connection closes half way
+            return r;
+        });
+        QTemporaryDir dir;
+        HttpClient client(sim.hosts());
+        const QString whole = dir.filePath(QStringLiteral("whole.wav"));
+        HttpReply r =
+            client.download(QUrl(sim.httpBase() + QStringLiteral("/d/whole.wav")), whole, 5000);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.written, qint64(wav.size()));
+        QFile f(whole);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), wav);
+
+        for (const char *path : {"/d/broken.wav", "/d/missing.wav"}) {
+            const QString target = dir.filePath(QStringLiteral("other.wav"));
+            r = client.download(QUrl(sim.httpBase() + QString::fromLatin1(path)), target, 5000);
+            QVERIFY2(!r.ok, path);
+            QVERIFY2(!QFile::exists(target), path);
+        }
+        // Nothing but the whole file is left in the folder (no temporary name).
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("whole.wav")});
     }
 
     void oversizedAnswersAreCutOff() {

@@ -272,9 +272,9 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         Hosts down = rig.sim.hosts();
         down.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:1"));
-        Composition client(
-            {rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop, rig.lgu, rig.fakeIms},
-            rig.settings, rig.loginKey, down, rig.ctx.folders, rig.ctx.executable);
+        Composition client({rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop,
+                            rig.drives, rig.lgu, rig.fakeIms},
+                           rig.settings, rig.loginKey, down, rig.ctx.folders, rig.ctx.executable);
         TmainFrm &w = client.window();
         w.FormCreate();
         w.show();
@@ -605,9 +605,9 @@ private Q_SLOTS:
         TempAppDir program(true, true), data(false, false);
         const AppFolders folders{program.path(), data.path()};
         Settings settings(AppPaths::settingsFile(folders.data, QStringLiteral("tandrivox")));
-        Composition client(
-            {rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop, rig.lgu, rig.fakeIms},
-            settings, rig.loginKey, rig.sim.hosts(), folders, rig.ctx.executable);
+        Composition client({rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop,
+                            rig.drives, rig.lgu, rig.fakeIms},
+                           settings, rig.loginKey, rig.sim.hosts(), folders, rig.ctx.executable);
         TmainFrm &w = client.window();
         w.FormCreate();
         w.show();

@@ -682,9 +682,10 @@ private Q_SLOTS:
         down.centrex = QUrl(QStringLiteral("https://127.0.0.1:1"));
         ServiceClient service(rig.app.path(), down, rig.clock, rig.prompter,
                               [&] { return rig.session.identity(); });
-        AppContext ctx{rig.prompter,    rig.launcher,    rig.clock,         rig.files, rig.desktop,
-                       rig.settings,    rig.loginKey,    rig.session,       service,   rig.ctx.view,
-                       rig.ctx.notices, rig.ctx.folders, rig.ctx.executable};
+        AppContext ctx{rig.prompter,    rig.launcher,      rig.clock,    rig.files,
+                       rig.desktop,     rig.drives,        rig.settings, rig.loginKey,
+                       rig.session,     service,           rig.ctx.view, rig.ctx.notices,
+                       rig.ctx.folders, rig.ctx.executable};
         SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1"));
         QTimer a, b, c;
         TelephonySession session(ctx, lgu, ims, {a, b, c}, nullptr);

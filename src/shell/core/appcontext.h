@@ -6,6 +6,7 @@
 #include "platform/filechooser.h"
 #include "platform/hosts.h"
 #include "platform/launcher.h"
+#include "platform/networkdrive.h"
 #include "platform/prompter.h"
 #include "service/serviceclient.h"
 #include "shell/core/loginkey.h"
@@ -26,6 +27,7 @@ struct AppContext {
     Clock &clock;
     FileChooser &files;
     DesktopIntegration &desktop;
+    NetworkDrive &drives;
     Settings &settings;
     LoginKey &loginKey;
     Session &session;

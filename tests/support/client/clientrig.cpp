@@ -21,8 +21,8 @@ ClientRig::ClientRig(int customers, ImsLibrary *ims) : ClientRig(withCustomers(c
 
 ClientRig::ClientRig(officesim::Options options, ImsLibrary *ims)
     : sim(std::move(options)), lgu(QStringLiteral("127.0.0.1:%1").arg(sim.server().linePort())),
-      client({prompter, launcher, clock, files, desktop, lgu, ims ? *ims : fakeIms}, settings,
-             loginKey, sim.hosts(), AppFolders{app.path(), app.path()},
+      client({prompter, launcher, clock, files, desktop, drives, lgu, ims ? *ims : fakeIms},
+             settings, loginKey, sim.hosts(), AppFolders{app.path(), app.path()},
              app.file(QStringLiteral("tandrivox"))),
       ctx(client.context()), session(client.session()), service(client.service()) {}
 

@@ -7,6 +7,7 @@
 #include "support/client/fakedesktop.h"
 #include "support/client/fakefilechooser.h"
 #include "support/client/fakeims.h"
+#include "support/client/fakenetworkdrive.h"
 #include "support/fakeclock.h"
 #include "support/fakeprompter.h"
 #include "support/launcherspy.h"
@@ -32,6 +33,7 @@ struct ClientRig {
     FakeClock clock{QDateTime::currentDateTime()};
     FakeFileChooser files;
     FakeDesktop desktop;
+    FakeNetworkDrive drives;
     Settings settings{app.file(QStringLiteral("tandrivox.ini"))};
     LoginKey loginKey{app.file(QStringLiteral("loginkey.ini"))};
     FakeIms fakeIms;
