@@ -53,18 +53,21 @@ HttpReply HttpClient::download(const QUrl &url, const QString &file, int timeout
     if (!sink.open(QIODevice::WriteOnly)) {
         HttpReply r;
         r.error = QStringLiteral("cannot write %1: %2").arg(file, sink.errorString());
+        r.failure = HttpReply::Failure::Storage;
         return r;
     }
     HttpReply r = send("GET", url, nullptr, timeoutMs, headers, &sink);
     if (r.ok && sink.error() != QFileDevice::NoError) {
         r.ok = false;
         r.error = QStringLiteral("cannot write %1: %2").arg(file, sink.errorString());
+        r.failure = HttpReply::Failure::Storage;
     }
     if (!r.ok || !sink.commit()) {
         sink.cancelWriting();
         if (r.ok) {
             r.ok = false;
             r.error = QStringLiteral("cannot put %1 in place").arg(file);
+            r.failure = HttpReply::Failure::Storage;
         }
         r.written = 0;
     }

@@ -24,6 +24,7 @@ struct HttpReply {
         Redirect,   // a redirect to another origin, refused
         TooLarge,   // the answer outgrew the body cap
         Status,     // the server answered with an HTTP error status
+        Storage,    // a download's file could not be written (the disk, not the network)
     };
     bool ok = false; // transport and HTTP status both fine
     int status = 0;  // HTTP status when one arrived

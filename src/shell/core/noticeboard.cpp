@@ -38,6 +38,7 @@ void NoticeBoard::serviceReachable(bool reachable, HttpReply::Failure why) {
         break;
     case HttpReply::Failure::Address:
     case HttpReply::Failure::Connection:
+    case HttpReply::Failure::Storage:
     case HttpReply::Failure::None:
         hint = QStringLiteral("서버에 연결할 수 없습니다. 네트워크 연결을 확인해주세요.");
         break;
