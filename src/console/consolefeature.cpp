@@ -17,7 +17,11 @@
 namespace tdx {
 
 ConsoleFeature::ConsoleFeature(AppContext &ctx, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_browsers(WebEngineBrowser::factory()) {}
+    : QObject(parent), m_ctx(ctx), m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
+          // The service's pages are trusted as its requests are: the hosts' CA besides the
+          // system's.
+          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+      }) {}
 
 // The windows are top-level widgets without a parent: they go with the feature.
 ConsoleFeature::~ConsoleFeature() {

@@ -17,7 +17,12 @@ const QString kMainForm = QStringLiteral("mainFrm");
 }
 
 NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_uses(uses), m_browsers(WebEngineBrowser::factory()),
+    : QObject(parent), m_ctx(ctx), m_uses(uses),
+      m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
+          // The service's pages are trusted as its requests are: the hosts' CA besides the
+          // system's.
+          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+      }),
       m_alrim(new QTimer(this)), m_calendar(new QTimer(this)) {
     m_alrim->setObjectName(QStringLiteral("t_alrim"));
     m_alrim->setInterval(300000);
