@@ -78,19 +78,24 @@ void NotificationsFeature::refreshCount() {
 // ---------------------------------------------------------------- calendar and reminders
 
 void NotificationsFeature::openCalendar() {
-    m_ctx.service.guard(QStringLiteral("calendarFrm"), QStringLiteral("FormShow"), [&] {
-        if (!m_calendarFrm) {
-            m_calendarFrm = new TcalendarFrm(m_browsers);
-            connect(m_calendarFrm, &TcalendarFrm::saved, this,
-                    &NotificationsFeature::loadReminders);
-            connect(m_calendarFrm, &PageWindow::closed, this, &NotificationsFeature::loadReminders);
-        }
-        // The page carries the request code: HTTPS, as the service serves it.
-        const QString path = notifications::calendarPath(
-            m_ctx.session.officeId, m_ctx.session.user.number, make_cercode(m_ctx.clock));
-        m_calendarFrm->showPage(path.isEmpty() ? QUrl()
-                                               : m_ctx.hosts().service(Hosts::Scheme::Https, path));
-    });
+    const bool shown =
+        m_ctx.service.guard(QStringLiteral("calendarFrm"), QStringLiteral("FormShow"), [&] {
+            if (!m_calendarFrm) {
+                m_calendarFrm = new TcalendarFrm(m_browsers);
+                connect(m_calendarFrm, &TcalendarFrm::saved, this,
+                        &NotificationsFeature::loadReminders);
+                connect(m_calendarFrm, &PageWindow::closed, this,
+                        &NotificationsFeature::loadReminders);
+            }
+            // The page carries the request code: HTTPS, as the service serves it.
+            const QString path = notifications::calendarPath(
+                m_ctx.session.officeId, m_ctx.session.user.number, make_cercode(m_ctx.clock));
+            m_calendarFrm->showPage(
+                path.isEmpty() ? QUrl() : m_ctx.hosts().service(Hosts::Scheme::Https, path));
+        });
+    // A window that could not open still leaves the reminders fetched, as a closed one does.
+    if (!shown)
+        loadReminders();
 }
 
 void NotificationsFeature::loadReminders() {

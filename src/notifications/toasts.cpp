@@ -40,8 +40,9 @@ void Toast::popUp() {
     m_slide->start();
 }
 
-QLabel *Toast::line(const QString &objectName, int y, int height) {
-    auto *l = new QLabel(this);
+QLabel *Toast::line(const QString &objectName, int y, int height, QLabel *l) {
+    if (!l)
+        l = new QLabel(this);
     l->setObjectName(objectName);
     l->setGeometry(12, y, width() - 24, height);
     l->setWordWrap(true);
@@ -50,40 +51,20 @@ QLabel *Toast::line(const QString &objectName, int y, int height) {
 
 // ---------------------------------------------------------------- the notification toast
 
-namespace {
-// A label that reports a click on it.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject *parent, std::function<void()> onClick)
-        : QObject(parent), m_onClick(std::move(onClick)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::MouseButtonRelease)
-            m_onClick();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-} // namespace
-
 TnalrimFrm::TnalrimFrm(QWidget *parent) : Toast(QStringLiteral("알림"), QSize(260, 92), parent) {
     setObjectName(QStringLiteral("nalrimFrm"));
-    QLabel *head = line(QStringLiteral("headline"), 14, 24);
+    auto *head = new ClickLabel(this);
+    line(QStringLiteral("headline"), 14, 24, head);
     head->setText(notifications::kToastHeadline);
     head->setStyleSheet(QStringLiteral("font-weight:bold;color:#2f5d9a"));
-    QLabel *text = line(QStringLiteral("kindText"), 44, 36);
+    auto *text = new ClickLabel(this);
+    line(QStringLiteral("kindText"), 44, 36, text);
     text->setText(notifications::kToastNoContent);
     auto *close = flatButton(QStringLiteral("✕"), QStringLiteral("closeButton"), this);
     close->setGeometry(width() - 26, 4, 22, 22);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
-    auto *filter = new ClickFilter(this, [this] { Q_EMIT clicked(m_content); });
-    for (QLabel *l : {head, text}) {
-        l->setCursor(Qt::PointingHandCursor);
-        l->installEventFilter(filter);
-    }
+    for (ClickLabel *l : {head, text})
+        connect(l, &ClickLabel::clicked, this, [this] { Q_EMIT clicked(m_content); });
 }
 
 void TnalrimFrm::show_form(const QString &kind, const QString &name) {

@@ -24,7 +24,8 @@ public:
     QPropertyAnimation *slide() const { return m_slide; }
 
 protected:
-    QLabel *line(const QString &objectName, int y, int height);
+    // A line of text across the window (a new label unless one is given).
+    QLabel *line(const QString &objectName, int y, int height, QLabel *label = nullptr);
 
 private:
     QPropertyAnimation *m_slide;
