@@ -68,6 +68,8 @@ struct ActionHub final : LineActions,
     void staffList() override { customers->staffList(); }
 
     void openConsolePage(const QString &c) override { console->openConsolePage(c); }
+    void showStatistics(const QRect &item) override { console->showStatistics(item); }
+    void closeStatistics() override { console->closeStatistics(); }
     void openDirections(const QString &n) override { console->openDirections(n); }
     void showUpdateNotes() override { console->showUpdateNotes(); }
 
@@ -103,10 +105,15 @@ struct Composition::Parts {
         hub.notifications = &notifications;
 
         window.updateNotes = [this] { console.showUpdateNotes(); };
+        notifications.showNotificationPage = [this] {
+            window.showAndRestore();
+            window.selectTab(2);
+        };
         LoginFlow &flow = window.loginFlow();
         flow.steps.loadUser = [this] { return customers.loadUser(); };
         flow.steps.loadFirstPage = [this] { return customers.loadFirstPage(); };
         flow.steps.importCustomers = [this] { customers.importCustomers(); };
+        flow.steps.loadReminders = [this] { notifications.loadReminders(); };
         flow.steps.telephonyLogin = [this] { telephony.login(); };
         flow.steps.passwordRenewalDue = [this] { return telephony.passwordRenewalDue(); };
         for (SessionParticipant *s : std::initializer_list<SessionParticipant *>{

@@ -1,5 +1,10 @@
 #include "notifications/notificationsfeature.h"
 
+#include "notifications/calendarfrm.h"
+#include "notifications/core/reminders.h"
+#include "notifications/toasts.h"
+#include "platform/web/webenginebrowser.h"
+#include "service/request.h"
 #include "shell/core/appcontext.h"
 #include "shell/core/pending.h"
 
@@ -7,9 +12,18 @@
 
 namespace tdx {
 
+namespace {
+const QString kMainForm = QStringLiteral("mainFrm");
+}
+
 NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_uses(uses), m_alrim(new QTimer(this)),
-      m_calendar(new QTimer(this)) {
+    : QObject(parent), m_ctx(ctx), m_uses(uses),
+      m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
+          // The service's pages are trusted as its requests are: the hosts' CA besides the
+          // system's.
+          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+      }),
+      m_alrim(new QTimer(this)), m_calendar(new QTimer(this)) {
     m_alrim->setObjectName(QStringLiteral("t_alrim"));
     m_alrim->setInterval(300000);
     m_calendar->setObjectName(QStringLiteral("t_calendar"));
@@ -26,6 +40,27 @@ NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *
     });
 }
 
+// The pop-ups are top-level widgets without a parent: they go with the feature.
+NotificationsFeature::~NotificationsFeature() {
+    delete m_toast;
+    delete m_ringing;
+    delete m_sms;
+    delete m_calendarFrm;
+}
+
+TnalrimFrm *NotificationsFeature::toast() const {
+    return m_toast;
+}
+AlertFrm *NotificationsFeature::ringingAlert() const {
+    return m_ringing;
+}
+AlertFrm *NotificationsFeature::smsAlert() const {
+    return m_sms;
+}
+TcalendarFrm *NotificationsFeature::calendar() const {
+    return m_calendarFrm;
+}
+
 QWidget *NotificationsFeature::createTab(QWidget *parent) {
     m_tab = new QWidget(parent);
     m_tab->setObjectName(QStringLiteral("notificationsTab"));
@@ -36,27 +71,108 @@ void NotificationsFeature::reloadFeed() {
     notBuiltYet("notification feed");
 }
 
-void NotificationsFeature::openCalendar() {
-    notBuiltYet("calendar window");
-}
-
 void NotificationsFeature::refreshCount() {
     notBuiltYet("notification count");
 }
 
-void NotificationsFeature::showRingingAlert(const AlertLines &) {
-    notBuiltYet("ringing alert");
+// ---------------------------------------------------------------- calendar and reminders
+
+void NotificationsFeature::openCalendar() {
+    const bool shown =
+        m_ctx.service.guard(QStringLiteral("calendarFrm"), QStringLiteral("FormShow"), [&] {
+            if (!m_calendarFrm) {
+                m_calendarFrm = new TcalendarFrm(m_browsers);
+                connect(m_calendarFrm, &TcalendarFrm::saved, this,
+                        &NotificationsFeature::loadReminders);
+                connect(m_calendarFrm, &PageWindow::closed, this,
+                        &NotificationsFeature::loadReminders);
+            }
+            // The page carries the request code: HTTPS, as the service serves it.
+            const QString path = notifications::calendarPath(
+                m_ctx.session.officeId, m_ctx.session.user.number, make_cercode(m_ctx.clock));
+            m_calendarFrm->showPage(
+                path.isEmpty() ? QUrl() : m_ctx.hosts().service(Hosts::Scheme::Https, path));
+        });
+    // A window that could not open still leaves the reminders fetched, as a closed one does.
+    if (!shown)
+        loadReminders();
+}
+
+void NotificationsFeature::loadReminders() {
+    m_ctx.service.guard(kMainForm, QStringLiteral("get_calendar"), [&] {
+        if (!notifications::get_calendar(m_ctx.service, m_ctx.session.user.number,
+                                         m_ctx.file(QStringLiteral("calendar.txt"))))
+            throw std::runtime_error("calendar.txt not written");
+    });
+}
+
+// ---------------------------------------------------------------- pop-ups
+
+void NotificationsFeature::showNotification(const QString &kind, const QString &name) {
+    m_ctx.service.guard(QStringLiteral("nalrimFrm"), QStringLiteral("show_form"), [&] {
+        if (!m_toast) {
+            m_toast = new TnalrimFrm;
+            connect(m_toast, &TnalrimFrm::clicked, this,
+                    [this](const notifications::ToastContent &c) {
+                        using T = notifications::ToastContent::Target;
+                        if (c.target == T::ConsolePage)
+                            m_uses.console.openConsolePage(c.pageClass);
+                        else if (c.target == T::NotificationPage && showNotificationPage)
+                            showNotificationPage();
+                    });
+        }
+        m_toast->show_form(kind, name);
+    });
+}
+
+AlertLines NotificationsFeature::located(AlertLines lines) const {
+    if (!lines.picture.isEmpty())
+        lines.picture = m_ctx.file(lines.picture);
+    return lines;
+}
+
+void NotificationsFeature::showRingingAlert(const AlertLines &lines) {
+    m_ctx.service.guard(kMainForm, QStringLiteral("alrim_pgm"), [&] {
+        if (!m_ringing) {
+            m_ringing = new AlertFrm(QStringLiteral("수신중"), QStringLiteral("최근통화내역 : "));
+            m_ringing->setObjectName(QStringLiteral("alrimFrm"));
+            // Its close button, like closeAlrim, ends it.
+            m_ringing->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_ringing->setLines(located(lines));
+        if (m_ringing->isVisible())
+            m_ringing->raise();
+        else
+            m_ringing->popUp();
+    });
 }
 
 bool NotificationsFeature::ringingAlertShown() const {
-    return false;
+    return m_ringing && m_ringing->isVisible();
 }
 
-void NotificationsFeature::closeAlrim() {}
-
-void NotificationsFeature::showSmsAlert(const AlertLines &) {
-    notBuiltYet("SMS alert");
+void NotificationsFeature::closeAlrim() {
+    m_ctx.service.guard(kMainForm, QStringLiteral("closeAlrim"), [&] {
+        if (AlertFrm *alert = m_ringing) {
+            // A ring right after this gets a window of its own.
+            m_ringing = nullptr;
+            alert->close();
+        }
+    });
 }
+
+void NotificationsFeature::showSmsAlert(const AlertLines &lines) {
+    m_ctx.service.guard(kMainForm, QStringLiteral("received_sms"), [&] {
+        if (!m_sms) {
+            m_sms = new AlertFrm(QStringLiteral("문자수신 알림"), QStringLiteral("내용"));
+            m_sms->setObjectName(QStringLiteral("smsalrimFrm"));
+        }
+        m_sms->setLines(located(lines));
+        m_sms->popUp();
+    });
+}
+
+// ---------------------------------------------------------------- session
 
 void NotificationsFeature::pauseCount(bool paused) {
     if (paused)

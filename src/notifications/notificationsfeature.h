@@ -1,20 +1,25 @@
 #pragma once
 
+#include "platform/gui/embeddedbrowser.h"
 #include "shell/core/actions.h"
 #include "shell/core/loginflow.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class QWidget;
 
 namespace tdx {
 
 struct AppContext;
+class AlertFrm;
+class TcalendarFrm;
+class TnalrimFrm;
 
 // The notifications feature: the feed and its counter (`t_alrim`), the reminders
-// (`t_calendar`), the toasts and alerts, the calendar, each as its window lands.
+// (`t_calendar`), the notification toast, the ringing and SMS alerts, the calendar.
 class NotificationsFeature : public QObject, public NotificationActions, public SessionParticipant {
     Q_OBJECT
 public:
@@ -22,14 +27,25 @@ public:
         ConsoleActions &console;
     };
     NotificationsFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
+    ~NotificationsFeature() override;
+
+    // Where the calendar gets its browser (the web engine unless a test gives another).
+    void setBrowserFactory(BrowserFactory browsers) { m_browsers = std::move(browsers); }
+    // Shows the main window with its notifications tab (a toast of a handed-over task leads
+    // there).
+    std::function<void()> showNotificationPage;
 
     // The notifications tab of the main view.
     QWidget *createTab(QWidget *parent);
 
     // The notifications button: the feed loads again and its tab shows.
     void reloadFeed();
-    // The calendar window ("일정관리").
+    // The calendar window ("일정관리") with the office id and the user number.
     void openCalendar();
+    // get_calendar: the day's reminders into "calendar.txt".
+    void loadReminders();
+    // The toast for a new notification of a kind, about a customer or colleague.
+    void showNotification(const QString &kind, const QString &name);
 
     // NotificationActions
     void refreshCount() override;
@@ -43,12 +59,26 @@ public:
     void sessionStarted() override;
     void sessionEnded() override;
 
+    // The windows, once they exist.
+    TnalrimFrm *toast() const;
+    AlertFrm *ringingAlert() const;
+    AlertFrm *smsAlert() const;
+    TcalendarFrm *calendar() const;
+
 private:
+    // The lines with the picture as a file of the installation.
+    AlertLines located(AlertLines lines) const;
+
     AppContext &m_ctx;
     Uses m_uses;
+    BrowserFactory m_browsers;
     QPointer<QWidget> m_tab;
     QTimer *m_alrim;    // 300000 ms: the notification count
     QTimer *m_calendar; // 10000 ms, from the start: the reminder check
+    QPointer<TnalrimFrm> m_toast;
+    QPointer<AlertFrm> m_ringing;
+    QPointer<AlertFrm> m_sms;
+    QPointer<TcalendarFrm> m_calendarFrm;
 };
 
 } // namespace tdx

@@ -229,6 +229,11 @@ void TmainFrm::buildLoginView() {
     auto *settings = link(QStringLiteral("설정"), QStringLiteral("settingsLink"), m_loginView);
     settings->setGeometry(140, 530, 70, 24);
     connect(settings, &ClickLabel::clicked, this, &TmainFrm::openSettings);
+    auto *users =
+        link(QStringLiteral("사용자관리"), QStringLiteral("userManagementLink"), m_loginView);
+    users->setGeometry(40, 560, 90, 24);
+    connect(users, &ClickLabel::clicked, this,
+            [this] { m_f.console.openUserManagement(m_id->entered(), m_password->entered()); });
     auto *remote =
         link(QStringLiteral("원격지원"), QStringLiteral("remoteSupportLink"), m_loginView);
     remote->setGeometry(220, 530, 97, 24);
@@ -287,15 +292,15 @@ void TmainFrm::buildMainView() {
         {u"오류\r\n 건의사항", "errorLink"},
         {u"알림톡 보내기", "alimTalkLink"},
         {u"일정관리", "calendarLink"}};
-    const char16_t *classes[] = {u"wemblorx@tab=work_history", u"homepage@tab=oneonone",
-                                 u"wemblorx@tab=error_history", nullptr, nullptr};
+    const QString classes[] = {
+        pageclass::WorkHistory, pageclass::OneOnOne, pageclass::ErrorHistory, {}, {}};
     for (int i = 0; i < 5; ++i) {
         auto *l =
             link(QString::fromUtf16(links[i].first), QString::fromLatin1(links[i].second), left);
         l->setGeometry(2, 250 + i * 44, 54, 40);
         l->setWordWrap(true);
-        if (classes[i]) {
-            const QString pageClass = QString::fromUtf16(classes[i]);
+        if (!classes[i].isEmpty()) {
+            const QString pageClass = classes[i];
             connect(l, &ClickLabel::clicked, this,
                     [this, pageClass] { m_f.console.openConsolePage(pageClass); });
         }

@@ -75,6 +75,41 @@ private Q_SLOTS:
         QVERIFY(!titles.contains(QVariantList{QStringLiteral("transfer,5679")}));
     }
 
+    // The hosts' CA vouches for officesim's certificate, for its own host name only; a
+    // certificate nobody signed is refused whatever CA is given.
+    void certificatesSignedByTheHostsCa_data() {
+        QTest::addColumn<QString>("leaf");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("trustCa");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("officesim") << "server.pem"
+                                   << "127.0.0.1" << true << true;
+        QTest::newRow("chain with the root") << "server.pem+ca.pem"
+                                             << "127.0.0.1" << true << true;
+        QTest::newRow("another host name") << "server.pem"
+                                           << "office.example.com" << true << false;
+        QTest::newRow("no CA given") << "server.pem"
+                                     << "127.0.0.1" << false << false;
+        QTest::newRow("stranger") << "stranger.pem"
+                                  << "127.0.0.1" << true << false;
+    }
+    void certificatesSignedByTheHostsCa() {
+        QFETCH(QString, leaf);
+        QFETCH(QString, host);
+        QFETCH(bool, trustCa);
+        QFETCH(bool, accepted);
+        const auto cert = [](const QString &name) {
+            return QSslCertificate::fromPath(QStringLiteral(TDX_CERT_DIR "/") + name);
+        };
+        QList<QSslCertificate> chain;
+        for (const QString &name : leaf.split(QLatin1Char('+')))
+            chain << cert(name);
+        const QList<QSslCertificate> ca =
+            trustCa ? cert(QStringLiteral("ca.pem")) : QList<QSslCertificate>();
+        QCOMPARE(chain.size(), leaf.count(QLatin1Char('+')) + 1);
+        QCOMPARE(WebEngineBrowser::signedByTrusted(chain, host, ca), accepted);
+    }
+
     void titlesFromAnotherHostAreIgnored() {
         OfficesimFixture sim, elsewhere;
         QVERIFY(sim.ok() && elsewhere.ok());

@@ -180,7 +180,7 @@ private Q_SLOTS:
         loginAsDemo(win.w);
         QCOMPARE(loggedIn.size(), 1);
         QCOMPARE(rig.kindsSince(before),
-                 strs({"login", "myname", "select_group", "customer", "upluspw"}));
+                 strs({"login", "myname", "select_group", "customer", "upluspw", "get_calendar"}));
         const auto upw = rig.sim.journal().withKind(QStringLiteral("upluspw")).first();
         QCOMPARE(upw.field(QStringLiteral("u_id")), QStringLiteral("demo"));
         QCOMPARE(upw.field(QStringLiteral("pw")), scrambler::scramble(QStringLiteral("zekvorn5!")));

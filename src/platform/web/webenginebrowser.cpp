@@ -1,5 +1,7 @@
 #include "platform/web/webenginebrowser.h"
 
+#include <QSslError>
+#include <QWebEngineCertificateError>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -43,8 +45,8 @@ QString jsString(const QString &text) {
 
 } // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWidget *parent)
-    : EmbeddedBrowser(parent), m_view(new QWebEngineView(parent)) {
+WebEngineBrowser::WebEngineBrowser(QWidget *parent, QList<QSslCertificate> trusted)
+    : EmbeddedBrowser(parent), m_view(new QWebEngineView(parent)), m_trusted(std::move(trusted)) {
     auto *page = new QuietPage(m_view);
     m_view->setPage(page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -54,6 +56,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parent)
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     connect(page, &QWebEnginePage::titleChanged, this, &WebEngineBrowser::onTitleChanged);
     connect(page, &QWebEnginePage::loadFinished, this, &EmbeddedBrowser::loadFinished);
+    connect(page, &QWebEnginePage::certificateError, this, &WebEngineBrowser::onCertificateError);
 }
 
 WebEngineBrowser::~WebEngineBrowser() = default;
@@ -82,6 +85,34 @@ QUrl WebEngineBrowser::url() const {
 
 QString WebEngineBrowser::title() const {
     return m_view->title();
+}
+
+bool WebEngineBrowser::signedByTrusted(const QList<QSslCertificate> &chain, const QString &host,
+                                       const QList<QSslCertificate> &trusted) {
+    if (chain.isEmpty() || trusted.isEmpty())
+        return false;
+    // Qt verifies against the system's CAs only: offer ours as the chain's root, and accept
+    // when the one complaint left is that this root is not the system's.
+    QList<QSslCertificate> candidate;
+    for (const QSslCertificate &c : chain)
+        if (!trusted.contains(c))
+            candidate << c;
+    candidate << trusted;
+    const QList<QSslError> errors = QSslCertificate::verify(candidate, host);
+    for (const QSslError &e : errors)
+        if (e.error() != QSslError::SelfSignedCertificateInChain ||
+            !trusted.contains(e.certificate()))
+            return false;
+    return true;
+}
+
+void WebEngineBrowser::onCertificateError(const QWebEngineCertificateError &error) {
+    // Never ignored: a certificate is taken only when one of the hosts' CAs vouches for it.
+    QWebEngineCertificateError e = error;
+    if (signedByTrusted(e.certificateChain(), e.url().host(), m_trusted))
+        e.acceptCertificate();
+    else
+        e.rejectCertificate();
 }
 
 bool WebEngineBrowser::onOpenedOrigin() const {
@@ -128,8 +159,10 @@ void WebEngineBrowser::innerHtml(std::function<void(const QString &)> done) {
     runScript(QStringLiteral("document.documentElement.innerHTML"), std::move(done));
 }
 
-BrowserFactory WebEngineBrowser::factory() {
-    return [](QWidget *parent) -> EmbeddedBrowser * { return new WebEngineBrowser(parent); };
+BrowserFactory WebEngineBrowser::factory(QList<QSslCertificate> trusted) {
+    return [trusted](QWidget *parent) -> EmbeddedBrowser * {
+        return new WebEngineBrowser(parent, trusted);
+    };
 }
 
 } // namespace tdx

@@ -76,12 +76,30 @@ public:
     virtual void staffList() = 0;
 };
 
+// The web console's page classes. "@" stands where the console page expects "&", so the whole
+// return address stays one query value.
+namespace pageclass {
+inline const QString CallHistory = QStringLiteral("wemblorx@tab=call_history");
+inline const QString OneOnOne = QStringLiteral("homepage@tab=oneonone");
+inline const QString KakaoHistory = QStringLiteral("wemblorx@tab=kakao_history");
+inline const QString SmsHistory = QStringLiteral("wemblorx@tab=sms_history");
+inline const QString WorkHistory = QStringLiteral("wemblorx@tab=work_history");
+inline const QString ErrorHistory = QStringLiteral("wemblorx@tab=error_history");
+inline const QString Users = QStringLiteral("wemblorx@tab=user");
+inline const QString Customers = QStringLiteral("customer@tab=member");
+inline const QString TaxBoard = QStringLiteral("homepage@tab=board@b_class=12");
+inline const QString Quotations = QStringLiteral("homepage@tab=homepage_online");
+} // namespace pageclass
+
 // The console feature: links into the web console and the small windows beside it.
 class ConsoleActions {
 public:
     virtual ~ConsoleActions() = default;
-    // The web console's login link landing on a page class.
+    // The web console's login link landing on a page class, in the browser.
     virtual void openConsolePage(const QString &pageClass) = 0;
+    // The statistics links pop-up beside a menu item (a rectangle on the screen), and away.
+    virtual void showStatistics(const QRect &item) = 0;
+    virtual void closeStatistics() = 0;
     // The directions window for a number (the call page's "kakao_open"), modal.
     virtual void openDirections(const QString &number) = 0;
     // The update notes of this version, once per version (the first activation).

@@ -19,6 +19,14 @@
 
 namespace tdx {
 
+// A value inside a service address as the service decodes its queries: UTF-8, form-encoded
+// (so "&", "#", "+" and Hangul stay one value).
+QString queryValue(const QString &value);
+// The web console's login link (path and query) for an account, landing on a page class. The
+// password travels scrambled: only digits reach the address.
+QString consoleLoginPath(const QString &accountId, const QString &password,
+                         const QString &pageClass);
+
 // What a window is given at construction instead of reaching for the main window. The owner
 // (main() or a test) keeps everything alive longer than the windows that use it.
 struct AppContext {

@@ -1,0 +1,72 @@
+#include "shell/widgets/pagewindow.h"
+
+#include "shell/widgets/dragarea.h"
+#include "shell/widgets/flatbutton.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tdx {
+
+namespace {
+constexpr int kTitleHeight = 32;
+}
+
+PageWindow::PageWindow(const QString &title, QSize size, const BrowserFactory &browsers,
+                       QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setWindowTitle(title);
+    resize(size);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setFixedHeight(kTitleHeight);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#titleBar{background:#2f5d9a} QLabel{color:white;"
+                                      "font-weight:bold}"));
+    DragArea::install(bar);
+    auto *caption = new QLabel(title, bar);
+    caption->setObjectName(QStringLiteral("titleLabel"));
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *close = flatButton(QStringLiteral("✕"), QStringLiteral("closeButton"), bar);
+    close->setFixedSize(24, 24);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(10, 0, 4, 0);
+    barLayout->addWidget(caption, 1);
+    barLayout->addWidget(close);
+
+    m_browser = browsers(this);
+    // Only the service's own call pages speak to the client.
+    m_browser->setCommandPath(QStringLiteral("/brisdel/call/"));
+    connect(m_browser, &EmbeddedBrowser::titleChanged, this, &PageWindow::command);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 0, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_browser->widget(), 1);
+    setStyleSheet(QStringLiteral("PageWindow{background:#2f5d9a}"));
+}
+
+void PageWindow::showPage(const QUrl &page, QWidget *owner) {
+    m_browser->navigate(page.isEmpty() ? QUrl(QStringLiteral("about:blank")) : page);
+    QRect around = owner ? owner->frameGeometry() : QRect();
+    if (around.isEmpty())
+        if (const QScreen *s = QGuiApplication::primaryScreen())
+            around = s->availableGeometry();
+    move(around.center() - rect().center());
+    show();
+    raise();
+}
+
+void PageWindow::closeEvent(QCloseEvent *e) {
+    QWidget::closeEvent(e);
+    Q_EMIT closed();
+}
+
+} // namespace tdx
