@@ -283,7 +283,7 @@ public:
 
 private:
     // An answer is an object holding an array of objects of texts: anything much deeper is no
-    // answer, and stopping here keeps a hostile nesting from costing memory.
+    // answer, and stopping here keeps a hostile nesting from exhausting the stack.
     static constexpr int kMaxDepth = 32;
 
     bool open(bool object) {
@@ -405,11 +405,11 @@ FlattenResult flatten(QByteArray answer, ResponseTable &table) {
         TableWriter writer(table, answer.size());
         FlattenHandler handler(table, writer, columns, result);
         rapidjson::Reader reader;
-        // Parsed in place (the answer is ours: taken by value) and without recursion, so no
-        // nesting can exhaust the stack.
+        // Parsed in place (the answer is ours: taken by value). The handler refuses nesting past
+        // a few levels, which bounds the parser's recursion. (Its iterative mode is no way out:
+        // in this version it computes an offset from a null stack pointer on every answer.)
         rapidjson::InsituStringStream in(answer.data());
-        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag |
-                     rapidjson::kParseIterativeFlag>(in, handler);
+        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(in, handler);
         if (reader.HasParseError() || !handler.rootIsObject()) {
             // A JSON array or string is no answer either.
             const bool parsed = !reader.HasParseError();
