@@ -118,12 +118,16 @@ struct TableWriter {
         return t.m_cells[qsizetype(row) * t.m_columns.size() + column];
     }
 
-    void put(int row, int column, QStringView text) {
-        // Written-out numbers may outgrow their encoded form: make room when needed.
-        if (used + text.size() > t.m_text.size()) {
-            t.m_text.resize(used + text.size() + 1024);
+    void reserve(qsizetype more) {
+        if (used + more > t.m_text.size()) {
+            t.m_text.resize(used + more + 1024);
             base = reinterpret_cast<char16_t *>(t.m_text.data());
         }
+    }
+
+    void put(int row, int column, QStringView text) {
+        // Written-out numbers may outgrow their encoded form: make room when needed.
+        reserve(text.size());
         ResponseTable::Cell &c = cell(row, column);
         c.offset = quint32(used);
         c.length = quint32(text.size());
@@ -143,6 +147,9 @@ struct TableWriter {
         }
         while (n > 0 && isBlank(p[n - 1]))
             --n;
+        // n bytes decode to at most n UTF-16 units. The answer's size bounds all cells together
+        // only as long as no written-out number outgrew its text, so make sure.
+        reserve(n);
         char16_t *const start = base + used;
         char16_t *out = start;
         bool special = false;
