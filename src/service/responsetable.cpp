@@ -137,8 +137,8 @@ struct TableWriter {
 
     // decode_value (form decoding, UTF-8, quote markers), "<br>" → CRLF, trim, brackets →
     // full-width: in one pass for the usual cell; a cell with anything unusual (a marker to
-    // replace, blanks at an end, bytes that are no valid UTF-8) is redone by answerCell, which
-    // says what the result must be. False for a malformed escape.
+    // replace, blanks at an end, bytes that are no valid UTF-8, bytes that were not escaped) is
+    // redone by answerCell, which says what the result must be. False for a malformed escape.
     bool putEncoded(int row, int column, const char *s, qsizetype n) {
         const auto *p = reinterpret_cast<const unsigned char *>(s);
         while (n > 0 && isBlank(p[0])) {
@@ -173,6 +173,13 @@ struct TableWriter {
                 if (b == '+')
                     b = ' ';
                 ++i;
+                // A byte the service did not escape is a character of the JSON text first
+                // (invalid UTF-8 there is a replacement character), never part of a sequence
+                // with escaped bytes: rare, and left to the reference decoding.
+                if (b >= 0x80) {
+                    special = true;
+                    break;
+                }
             }
             if (b < 0x80) {
                 if (pending) {
