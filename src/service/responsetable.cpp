@@ -33,13 +33,11 @@ void ResponseTable::setColumns(const QStringList &columns) {
     m_rows = std::max(m_rows, 1);
 }
 
-void ResponseTable::truncateRows(int rows) {
+void ResponseTable::setRowCount(int rows) {
     if (rows <= 0) {
         clear();
         return;
     }
-    if (rows >= m_rows)
-        return;
     m_rows = rows;
     m_cells.resize(qsizetype(rows) * m_columns.size());
 }
@@ -443,7 +441,7 @@ FlattenResult flatten(QByteArray answer, ResponseTable &table) {
         } else if (result.failedRow >= 0) {
             // Only the rows read whole count: an unreadable row and those after it are no
             // answer, whose empty values a caller would take for one.
-            table.truncateRows(result.failedRow);
+            table.setRowCount(result.failedRow);
         } else {
             table.growRows(handler.rows());
         }

@@ -247,6 +247,11 @@ private Q_SLOTS:
         r = flatten("{\"return\":[" + bad + ",{\"a\":\"2\"}]}", t);
         QCOMPARE(r.failedRow, 0);
         QCOMPARE(t.rowCount(), 0);
+
+        // A row without fields was read whole: it stays.
+        r = flatten("{\"return\":[{},\"oops\",{}]}", t);
+        QCOMPARE(r.failedRow, 1);
+        QCOMPARE(t.rowCount(), 1);
     }
 };
 
