@@ -21,7 +21,8 @@ test: build
 test-asan: setup
 	@scripts/test-asan "$(ASAN_BUILD)"
 
-fuzz: setup
+fuzz:
+	@scripts/setup fuzz
 	@scripts/fuzz "$(FUZZ_BUILD)" "$(SECONDS)"
 
 run: build

@@ -16,8 +16,13 @@ QByteArray encode(const QString &text) {
 }
 
 QString decode(const QByteArray &bytes) {
+    // A lead byte at the very end would wait for a trail byte that never comes and be lost
+    // without a trace. A line break (never a trail byte) closes the text, so that such a byte
+    // reads as a replacement character, as a broken sequence anywhere else does.
     QStringDecoder dec(kCodePage);
-    return dec.decode(bytes);
+    QString text = dec.decode(bytes + '\n');
+    text.chop(1);
+    return text;
 }
 
 qsizetype byteCount(const QString &text) {

@@ -33,13 +33,11 @@ void ResponseTable::setColumns(const QStringList &columns) {
     m_rows = std::max(m_rows, 1);
 }
 
-void ResponseTable::truncateRows(int rows) {
+void ResponseTable::setRowCount(int rows) {
     if (rows <= 0) {
         clear();
         return;
     }
-    if (rows >= m_rows)
-        return;
     m_rows = rows;
     m_cells.resize(qsizetype(rows) * m_columns.size());
 }
@@ -118,12 +116,16 @@ struct TableWriter {
         return t.m_cells[qsizetype(row) * t.m_columns.size() + column];
     }
 
-    void put(int row, int column, QStringView text) {
-        // Written-out numbers may outgrow their encoded form: make room when needed.
-        if (used + text.size() > t.m_text.size()) {
-            t.m_text.resize(used + text.size() + 1024);
+    void reserve(qsizetype more) {
+        if (used + more > t.m_text.size()) {
+            t.m_text.resize(used + more + 1024);
             base = reinterpret_cast<char16_t *>(t.m_text.data());
         }
+    }
+
+    void put(int row, int column, QStringView text) {
+        // Written-out numbers may outgrow their encoded form: make room when needed.
+        reserve(text.size());
         ResponseTable::Cell &c = cell(row, column);
         c.offset = quint32(used);
         c.length = quint32(text.size());
@@ -133,8 +135,8 @@ struct TableWriter {
 
     // decode_value (form decoding, UTF-8, quote markers), "<br>" → CRLF, trim, brackets →
     // full-width: in one pass for the usual cell; a cell with anything unusual (a marker to
-    // replace, blanks at an end, bytes that are no valid UTF-8) is redone by answerCell, which
-    // says what the result must be. False for a malformed escape.
+    // replace, blanks at an end, bytes that are no valid UTF-8, bytes that were not escaped) is
+    // redone by answerCell, which says what the result must be. False for a malformed escape.
     bool putEncoded(int row, int column, const char *s, qsizetype n) {
         const auto *p = reinterpret_cast<const unsigned char *>(s);
         while (n > 0 && isBlank(p[0])) {
@@ -143,6 +145,9 @@ struct TableWriter {
         }
         while (n > 0 && isBlank(p[n - 1]))
             --n;
+        // n bytes decode to at most n UTF-16 units. The answer's size bounds all cells together
+        // only as long as no written-out number outgrew its text, so make sure.
+        reserve(n);
         char16_t *const start = base + used;
         char16_t *out = start;
         bool special = false;
@@ -166,6 +171,13 @@ struct TableWriter {
                 if (b == '+')
                     b = ' ';
                 ++i;
+                // A byte the service did not escape is a character of the JSON text first
+                // (invalid UTF-8 there is a replacement character), never part of a sequence
+                // with escaped bytes: rare, and left to the reference decoding.
+                if (b >= 0x80) {
+                    special = true;
+                    break;
+                }
             }
             if (b < 0x80) {
                 if (pending) {
@@ -283,7 +295,7 @@ public:
 
 private:
     // An answer is an object holding an array of objects of texts: anything much deeper is no
-    // answer, and stopping here keeps a hostile nesting from costing memory.
+    // answer, and stopping here keeps a hostile nesting from exhausting the stack.
     static constexpr int kMaxDepth = 32;
 
     bool open(bool object) {
@@ -405,11 +417,11 @@ FlattenResult flatten(QByteArray answer, ResponseTable &table) {
         TableWriter writer(table, answer.size());
         FlattenHandler handler(table, writer, columns, result);
         rapidjson::Reader reader;
-        // Parsed in place (the answer is ours: taken by value) and without recursion, so no
-        // nesting can exhaust the stack.
+        // Parsed in place (the answer is ours: taken by value). The handler refuses nesting past
+        // a few levels, which bounds the parser's recursion. (Its iterative mode is no way out:
+        // in this version it computes an offset from a null stack pointer on every answer.)
         rapidjson::InsituStringStream in(answer.data());
-        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag |
-                     rapidjson::kParseIterativeFlag>(in, handler);
+        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(in, handler);
         if (reader.HasParseError() || !handler.rootIsObject()) {
             // A JSON array or string is no answer either.
             const bool parsed = !reader.HasParseError();
@@ -429,7 +441,7 @@ FlattenResult flatten(QByteArray answer, ResponseTable &table) {
         } else if (result.failedRow >= 0) {
             // Only the rows read whole count: an unreadable row and those after it are no
             // answer, whose empty values a caller would take for one.
-            table.truncateRows(result.failedRow);
+            table.setRowCount(result.failedRow);
         } else {
             table.growRows(handler.rows());
         }

@@ -39,8 +39,8 @@ public:
     // Filling in order: the columns once, then rows as they come (new cells empty).
     void setColumns(const QStringList &columns);
     void growRows(int rows);
-    // Keeps the first `rows` rows (none: the table is empty).
-    void truncateRows(int rows);
+    // Exactly `rows` rows: the first ones kept, new ones empty (none: the table is empty).
+    void setRowCount(int rows);
 
 private:
     friend struct TableWriter;

@@ -34,7 +34,9 @@ public:
         int report = kReportTimeoutMs;
     };
     // Told once per change whether the service can be reached, with the kind of the failure
-    // that made it unreachable (None when it is reachable again).
+    // that made it unreachable (None when it is reachable again). It runs as the request that
+    // changed it ends, before its caller reads the answer: show a notice, do not ask (a modal
+    // question there would hold the caller's request open).
     using ReachabilityObserver = std::function<void(bool reachable, HttpReply::Failure why)>;
 
     ServiceClient(QString appDir, Hosts hosts, const Clock &clock, Prompter &prompter,

@@ -158,18 +158,17 @@ private Q_SLOTS:
             << QByteArray(
                    "{\"return\":[{\"emoji\":\"%f0%9f%98%80\",\"bad\":\"a%ffb\",\"cut\":\"x%ea%b0\","
                    "\"pct\":\"100%%\",\"overlong\":\"%c0%afz\",\"surrogate\":\"%ed%a0%80\","
-                   "\"nbsp\":\"%c2%a0y%e3%80%80\"}]}")
+                   "\"nbsp\":\"%c2%a0y%e3%80%80\",\"mixed\":\"%dd\xa2\"}]}")
             << O::Rows << 1 << QStringList{QStringLiteral("emoji"),    QStringLiteral("bad"),
                                            QStringLiteral("cut"),      QStringLiteral("pct"),
                                            QStringLiteral("overlong"), QStringLiteral("surrogate"),
-                                           QStringLiteral("nbsp")}
-            << QStringList{QString::fromUtf8("\xf0\x9f\x98\x80"),
-                           QStringLiteral("a\uFFFDb"),
-                           QStringLiteral("x\uFFFD\uFFFD"),
-                           QStringLiteral("100%"),
-                           QStringLiteral("\uFFFD\uFFFDz"),
-                           QStringLiteral("\uFFFD\uFFFD\uFFFD"),
-                           QStringLiteral("y")};
+                                           QStringLiteral("nbsp"),     QStringLiteral("mixed")}
+            << QStringList{QString::fromUtf8("\xf0\x9f\x98\x80"), QStringLiteral("a\uFFFDb"),
+                           QStringLiteral("x\uFFFD\uFFFD"), QStringLiteral("100%"),
+                           QStringLiteral("\uFFFD\uFFFDz"), QStringLiteral("\uFFFD\uFFFD\uFFFD"),
+                           QStringLiteral("y"),
+                           // an escaped lead byte and a raw trail byte are no character
+                           QStringLiteral("\uFFFD\uFFFD")};
         QTest::newRow("json values")
             << QByteArray("{\"return\":[{\"n\":12,\"d\":1.5,\"t\":true,\"f\":false,\"z\":null}]}")
             << O::Rows << 1
@@ -248,6 +247,11 @@ private Q_SLOTS:
         r = flatten("{\"return\":[" + bad + ",{\"a\":\"2\"}]}", t);
         QCOMPARE(r.failedRow, 0);
         QCOMPARE(t.rowCount(), 0);
+
+        // A row without fields was read whole: it stays.
+        r = flatten("{\"return\":[{},\"oops\",{}]}", t);
+        QCOMPARE(r.failedRow, 1);
+        QCOMPARE(t.rowCount(), 1);
     }
 };
 

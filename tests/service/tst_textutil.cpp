@@ -278,6 +278,11 @@ private Q_SLOTS:
         QCOMPARE(cp949::decode(QByteArray("\x5c\x8c\x63\xb9\xe6\xb0\xa2\xc7\xcf")),
                  QStringLiteral("\\똠방각하"));
         QCOMPARE(cp949::byteCount(QStringLiteral("가a똠")), qsizetype(5));
+        // A text cut inside a character (a fixed-size field of the IMS library) keeps a trace
+        // of the cut instead of silently losing the last byte.
+        QCOMPARE(cp949::decode(QByteArray("\xb0\xa1\xb0")), QStringLiteral("가\uFFFD"));
+        QCOMPARE(cp949::decode(QByteArray("\xbf")), QStringLiteral("\uFFFD"));
+        QCOMPARE(cp949::decode(QByteArray()), QString());
 
         // Every Hangul syllable against glibc's converter, byte for byte, and back.
         QString all;
