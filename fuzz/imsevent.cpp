@@ -1,6 +1,6 @@
 #include "check.h"
 #include "entries.h"
-#include "telephony/imslibrary.h"
+#include "telephony/core/imslibrary.h"
 
 #include <cstring>
 

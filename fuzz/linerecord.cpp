@@ -1,4 +1,4 @@
-#include "telephony/linerecord.h"
+#include "telephony/core/linerecord.h"
 #include "check.h"
 #include "entries.h"
 
