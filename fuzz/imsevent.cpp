@@ -20,7 +20,10 @@ int imsevent(const std::uint8_t *data, std::size_t size) {
         return QByteArray(field, qsizetype(strnlen(field, n)));
     };
     TDX_FUZZ_CHECK(!e.dn1.contains(QChar(0)) && !e.extInfo.contains(QChar(0)));
-    TDX_FUZZ_CHECK(prefix(record.Dn1, 31).isEmpty() == e.dn1.isEmpty());
+    // No bytes, no text; a double-byte character the limit cuts in two is left out, so a field
+    // of one lead byte reads empty too.
+    TDX_FUZZ_CHECK(!prefix(record.Dn1, 31).isEmpty() || e.dn1.isEmpty());
+    TDX_FUZZ_CHECK(prefix(record.Dn1, 31).size() < 2 || !e.dn1.isEmpty());
     return 0;
 }
 
