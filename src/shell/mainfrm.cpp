@@ -309,6 +309,11 @@ void TmainFrm::buildMainView() {
             [this] { m_f.messaging.alimTalk(); });
     connect(findChild<ClickLabel *>(QStringLiteral("calendarLink")), &ClickLabel::clicked, this,
             [this] { m_f.notifications.openCalendar(); });
+    // The Centrex web login by hand (Label30Click).
+    auto *centrex = link(QStringLiteral("u+\r\n로그인"), QStringLiteral("centrexLoginLink"), left);
+    centrex->setGeometry(2, 250 + 5 * 44, 54, 40);
+    centrex->setWordWrap(true);
+    connect(centrex, &ClickLabel::clicked, this, [this] { m_f.telephony.manualCentrexLogin(); });
 
     auto *top = new QWidget(m_mainView);
     top->setObjectName(QStringLiteral("topBar"));
@@ -334,7 +339,10 @@ void TmainFrm::buildMainView() {
     connect(minimise, &QPushButton::clicked, this, &QWidget::showMinimized);
     auto *close = flatButton(QStringLiteral("✕"), QStringLiteral("closeButton"), top);
     close->setGeometry(318, 10, 24, 24);
-    connect(close, &QPushButton::clicked, this, &TmainFrm::hideToTray);
+    connect(close, &QPushButton::clicked, this, [this] {
+        m_f.telephony.hideCentrexWindow();
+        hideToTray();
+    });
 
     m_pages = new QStackedWidget(m_mainView);
     m_pages->setObjectName(QStringLiteral("pages"));

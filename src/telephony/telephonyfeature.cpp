@@ -1,7 +1,9 @@
 #include "telephony/telephonyfeature.h"
 
+#include "platform/web/webenginebrowser.h"
 #include "shell/core/appcontext.h"
 #include "telephony/adduserfrm.h"
+#include "telephony/centrexfrm.h"
 #include "telephony/pwfrm.h"
 
 #include <QDialog>
@@ -29,7 +31,36 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
           this),
       m_handler(ctx, m_session, m_call, {uses.customers, uses.notifications, uses.calls},
                 {*m_inner, *m_startRecord, *m_stopRecord}),
-      m_ims(ctx, m_session, m_call, m_handler, uses.calls) {
+      m_ims(ctx, m_session, m_call, m_handler, uses.calls), m_centrex(ctx),
+      m_recorder(ctx, m_call, m_centrex), m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
+          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+      }) {
+    m_openCentrex->setSingleShot(true);
+    connect(m_openCentrex, &QTimer::timeout, this, [this] {
+        if (m_ctx.view.autoRecord())
+            openCentrexSession();
+    });
+    connect(m_chkCentrex, &QTimer::timeout, this, [this] {
+        // Told while the web session waits for a login the recordings need.
+        if (m_centrexFrm && m_centrexFrm->loginState() == QLatin1String("logout") &&
+            m_ctx.view.autoRecord())
+            m_ctx.notices.show(NoticeBoard::Notice::Centrex, QStringLiteral("u+로그인 실패"),
+                               QStringLiteral("좌측 u+로그인을 눌러서 로그인해주세요."));
+        else
+            m_ctx.notices.hide(NoticeBoard::Notice::Centrex);
+    });
+    connect(m_startRecord, &QTimer::timeout, this, [this] {
+        m_startRecord->stop();
+        m_recorder.t_startrecordTimer();
+    });
+    connect(m_stopRecord, &QTimer::timeout, this, [this] {
+        m_stopRecord->stop();
+        m_recorder.t_stoprecordTimer();
+    });
+    m_ims.setSaveRecording(
+        [this](const QString &other, const QString &own, const QString &address, int direction) {
+            m_recorder.saveSkb(other, own, address, direction);
+        });
     passwordWindow = [this](const QString &phone) {
         TpwFrm window(m_ctx, phone, m_dialogParent);
         window.exec();
@@ -38,7 +69,9 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
     m_iConnect->start();
 }
 
-TelephonyFeature::~TelephonyFeature() = default;
+TelephonyFeature::~TelephonyFeature() {
+    delete m_centrexFrm;
+}
 
 QTimer *TelephonyFeature::makeTimer(const char *name, int interval) {
     auto *t = new QTimer(this);
@@ -114,12 +147,41 @@ void TelephonyFeature::sendPeerMessage(const QString &target, const QString &tex
 void TelephonyFeature::sessionStarted() {
     m_openCentrex->start();
     m_chkCentrex->start();
+    m_recorder.retryPending();
 }
 
 void TelephonyFeature::sessionEnded() {
     m_session.logout();
-    for (QTimer *t : {m_startRecord, m_stopRecord, m_inner, m_iConnect})
+    for (QTimer *t :
+         {m_startRecord, m_stopRecord, m_inner, m_iConnect, m_openCentrex, m_chkCentrex})
         t->stop();
+    m_ctx.notices.hide(NoticeBoard::Notice::Centrex);
+}
+
+TcentrexFrm *TelephonyFeature::centrexWindow() const {
+    return m_centrexFrm;
+}
+
+void TelephonyFeature::openCentrexSession() {
+    // A new window for every session: it replaces the one before for all later steps.
+    delete m_centrexFrm;
+    m_centrexFrm = new TcentrexFrm(m_ctx, m_browsers, m_dialogParent);
+    m_recorder.setWeb(m_centrexFrm);
+    m_centrex.resetRetries();
+    m_centrexFrm->openSession();
+}
+
+void TelephonyFeature::manualCentrexLogin() {
+    if (!m_centrexFrm) {
+        m_centrexFrm = new TcentrexFrm(m_ctx, m_browsers, m_dialogParent);
+        m_recorder.setWeb(m_centrexFrm);
+    }
+    m_centrexFrm->manualLogin();
+}
+
+void TelephonyFeature::hideCentrexWindow() {
+    if (m_centrexFrm)
+        m_centrexFrm->hide();
 }
 
 } // namespace tdx

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/gui/embeddedbrowser.h"
 #include "shell/core/actions.h"
 #include "shell/core/loginflow.h"
 #include "telephony/core/callhandler.h"
 #include "telephony/core/callstate.h"
+#include "telephony/core/centrexclient.h"
 #include "telephony/core/imsevents.h"
+#include "telephony/core/recorder.h"
 #include "telephony/core/telephonysession.h"
 
 #include <QObject>
@@ -54,6 +57,16 @@ public:
 
     TelephonySession &session() { return m_session; }
     CallState &call() { return m_call; }
+    Recorder &recorder() { return m_recorder; }
+    CentrexClient &centrex() { return m_centrex; }
+    // The Centrex web window of the session (none before the first need).
+    class TcentrexFrm *centrexWindow() const;
+    // The web session at login (`t_openCentrex`), and the main view's "u+ 로그인" (Label30Click).
+    void openCentrexSession();
+    void manualCentrexLogin();
+    // The main window's close button hides the Centrex window first.
+    void hideCentrexWindow();
+    void setBrowserFactory(BrowserFactory browsers) { m_browsers = std::move(browsers); }
     CallHandler &calls() { return m_handler; }
     ImsCalls &imsCalls() { return m_ims; }
 
@@ -86,6 +99,10 @@ private:
     CallState m_call;
     CallHandler m_handler;
     ImsCalls m_ims;
+    CentrexClient m_centrex;
+    Recorder m_recorder;
+    BrowserFactory m_browsers;
+    QPointer<class TcentrexFrm> m_centrexFrm;
     bool m_libraryReady = false;
 };
 

@@ -36,6 +36,9 @@ public:
     // The value of the first form element with that name, and the document's inner HTML.
     virtual void elementValue(const QString &name, std::function<void(const QString &)> done) = 0;
     virtual void innerHtml(std::function<void(const QString &)> done) = 0;
+    // The "Cookie" header the page's session would send to this address (downloads made outside
+    // the page keep the page's session).
+    virtual QByteArray cookieHeader(const QUrl &url) const = 0;
 
 Q_SIGNALS:
     void titleChanged(const QString &title);

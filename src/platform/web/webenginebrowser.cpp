@@ -2,6 +2,7 @@
 
 #include <QSslError>
 #include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -56,6 +57,16 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parent, QList<QSslCertificate> trust
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     connect(page, &QWebEnginePage::titleChanged, this, &WebEngineBrowser::onTitleChanged);
     connect(page, &QWebEnginePage::loadFinished, this, &EmbeddedBrowser::loadFinished);
+    // The store tells what it holds (it cannot be asked): keep a copy for downloads.
+    QWebEngineCookieStore *store = page->profile()->cookieStore();
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &c) {
+        m_cookies.removeIf([&](const QNetworkCookie &o) { return o.hasSameIdentifier(c); });
+        m_cookies << c;
+    });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie &c) {
+        m_cookies.removeIf([&](const QNetworkCookie &o) { return o.hasSameIdentifier(c); });
+    });
+    store->loadAllCookies();
     connect(page, &QWebEnginePage::certificateError, this, &WebEngineBrowser::onCertificateError);
 }
 
@@ -157,6 +168,25 @@ void WebEngineBrowser::elementValue(const QString &name,
 
 void WebEngineBrowser::innerHtml(std::function<void(const QString &)> done) {
     runScript(QStringLiteral("document.documentElement.innerHTML"), std::move(done));
+}
+
+QByteArray WebEngineBrowser::cookieHeader(const QUrl &url) const {
+    QByteArray out;
+    for (const QNetworkCookie &c : m_cookies) {
+        const QString domain = c.domain();
+        const bool hostMatches =
+            domain.isEmpty() || url.host() == domain ||
+            (domain.startsWith(QLatin1Char('.')) && url.host().endsWith(domain));
+        if (!hostMatches ||
+            !url.path().startsWith(c.path().isEmpty() ? QStringLiteral("/") : c.path()))
+            continue;
+        if (c.isSecure() && url.scheme() != QLatin1String("https"))
+            continue;
+        if (!out.isEmpty())
+            out += "; ";
+        out += c.name() + '=' + c.value();
+    }
+    return out;
 }
 
 BrowserFactory WebEngineBrowser::factory(QList<QSslCertificate> trusted) {

@@ -3,6 +3,7 @@
 #include "platform/gui/embeddedbrowser.h"
 
 #include <QList>
+#include <QNetworkCookie>
 #include <QSslCertificate>
 
 class QWebEngineCertificateError;
@@ -26,6 +27,7 @@ public:
     void runScript(const QString &script, std::function<void(const QString &)> done) override;
     void elementValue(const QString &name, std::function<void(const QString &)> done) override;
     void innerHtml(std::function<void(const QString &)> done) override;
+    QByteArray cookieHeader(const QUrl &url) const override;
 
     static BrowserFactory factory(QList<QSslCertificate> trusted = {});
     // Whether a server's chain is signed by one of the trusted CAs for that host, with nothing
@@ -41,6 +43,7 @@ private:
     QWebEngineView *m_view;
     QUrl m_opened;
     QList<QSslCertificate> m_trusted;
+    QList<QNetworkCookie> m_cookies; // what the engine's store holds, as it tells us
 };
 
 } // namespace tdx

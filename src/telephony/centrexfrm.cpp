@@ -1,0 +1,197 @@
+#include "telephony/centrexfrm.h"
+
+#include "service/textutil.h"
+#include "shell/core/appcontext.h"
+#include "shell/widgets/flatbutton.h"
+#include "telephony/core/recordrules.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tdx {
+
+namespace {
+
+// A text as a JavaScript string literal.
+QString js(const QString &text) {
+    QString out = QStringLiteral("'");
+    for (QChar c : text) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            continue;
+        }
+        out += c;
+    }
+    return out + QLatin1Char('\'');
+}
+
+} // namespace
+
+TcentrexFrm::TcentrexFrm(AppContext &ctx, const BrowserFactory &browsers, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ctx(ctx) {
+    setObjectName(QStringLiteral("centrexFrm"));
+    setWindowTitle(QStringLiteral("U+ Centrex"));
+    auto *layout = new QVBoxLayout(this);
+    m_explanation = new QLabel(
+        QStringLiteral("유플러스 로그인 정책 변경으로 인해 녹취파일 다운로드를 위해서는 인증문자를 "
+                       "입력하시고 \"확인\" 버튼을 눌러주세요."),
+        this);
+    m_explanation->setObjectName(QStringLiteral("explanationLabel"));
+    m_explanation->setWordWrap(true);
+    layout->addWidget(m_explanation);
+    m_browser = browsers(this);
+    layout->addWidget(m_browser->widget(), 1);
+    auto *close = flatButton(QStringLiteral("닫기"), QStringLiteral("closeButton"), this);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, [this] { place(0, 0, 0); });
+    connect(m_browser, &EmbeddedBrowser::loadFinished, this, [this] { onLoadFinished(); });
+
+    m_keepAlive.setObjectName(QStringLiteral("t_centrex"));
+    m_keepAlive.setInterval(kKeepAliveMs);
+    connect(&m_keepAlive, &QTimer::timeout, this,
+            [this] { m_browser->navigate(site(QStringLiteral("/premium/"))); });
+
+    // Centred on the main window, where the full-size window will show.
+    resize(kFullSize);
+    if (parent)
+        move(parent->geometry().center() - rect().center());
+    m_createdAt = pos();
+}
+
+QUrl TcentrexFrm::site(const QString &path) const {
+    return m_ctx.hosts().centrexUrl(path);
+}
+
+void TcentrexFrm::place(int mode, int top, int left) {
+    if (mode == 2)
+        return;
+    if (mode == 1) {
+        setGeometry(left, top, kFullSize.width(), kFullSize.height());
+        return;
+    }
+    resize(1, 1);
+    raise();
+    m_keepAlive.start();
+}
+
+void TcentrexFrm::showTiny() {
+    resize(1, 1);
+    show();
+}
+
+void TcentrexFrm::hideWindow() {
+    hide();
+}
+
+void TcentrexFrm::keepAlive(bool on) {
+    if (on)
+        m_keepAlive.start();
+    else
+        m_keepAlive.stop();
+}
+
+QByteArray TcentrexFrm::cookieHeader(const QUrl &url) const {
+    return m_browser->cookieHeader(url);
+}
+
+void TcentrexFrm::onLoadFinished() {
+    m_browser->innerHtml([this](const QString &html) { readPage(html); });
+}
+
+void TcentrexFrm::readPage(const QString &html) {
+    // The page as it was read, for whoever looks into a failed fetch.
+    text::writeFile(m_ctx.file(QStringLiteral("content.txt")), html);
+    if (html.contains(QLatin1String("btn_login.gif")))
+        m_state = QStringLiteral("logout");
+    if (html.contains(QStringLiteral("녹음/메모 내역 관리"))) {
+        place(0, 0, 0);
+        m_state = QStringLiteral("login");
+    }
+    if (html.contains(QStringLiteral("녹음파일 리스트"))) {
+        m_prefix = records::pageValue(html, QStringLiteral("prefix"));
+        m_proxyip = records::pageValue(html, QStringLiteral("proxyip"));
+        m_list = true;
+    }
+    m_document = true;
+    Q_EMIT pageRead();
+}
+
+bool TcentrexFrm::waitFor(const bool &flag, int timeoutMs) {
+    if (flag)
+        return true;
+    // The user interface keeps running while the site answers; the wait has an end.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &TcentrexFrm::pageRead, &loop, [&] {
+        if (flag)
+            loop.quit();
+    });
+    limit.start(timeoutMs);
+    loop.exec();
+    return flag;
+}
+
+void TcentrexFrm::fillLoginForm(const QString &phone, const QString &password) {
+    m_browser->runScript(QStringLiteral("document.getElementById('id').value=%1;"
+                                        "document.getElementById('pass').value=%2;"
+                                        "on_login();")
+                             .arg(js(phone), js(password)));
+}
+
+bool TcentrexFrm::openSession() {
+    resize(1, 1);
+    show();
+    m_state.clear();
+    m_document = false;
+    m_browser->navigate(site(QStringLiteral("/premium/")));
+    if (!waitFor(m_document, kPageWaitMs))
+        return false;
+    m_document = false;
+    if (m_state != QLatin1String("logout"))
+        return true;
+    fillLoginForm(m_ctx.session.officePhone, m_ctx.session.telephonyPassword);
+    place(1, m_createdAt.y(), m_createdAt.x());
+    return true;
+}
+
+void TcentrexFrm::manualLogin() {
+    if (m_state != QLatin1String("logout")) {
+        m_ctx.prompter.message(QStringLiteral("이미 로그인 되어 있습니다."),
+                               QStringLiteral("알림"));
+        return;
+    }
+    m_document = false;
+    m_browser->navigate(site(QStringLiteral("/premium/")));
+    waitFor(m_document, kPageWaitMs);
+    m_document = false;
+    if (m_state != QLatin1String("logout"))
+        return;
+    m_keepAlive.stop();
+    place(1, 100, 400);
+    show();
+    fillLoginForm(m_ctx.session.officePhone, m_ctx.session.telephonyPassword);
+}
+
+bool TcentrexFrm::loadRecordList(int timeoutMs) {
+    m_list = false;
+    m_browser->navigate(site(QStringLiteral("/premium/backoffice/record_list.html")));
+    const bool came = waitFor(m_list, timeoutMs);
+    m_list = false;
+    return came;
+}
+
+bool TcentrexFrm::open(const QUrl &url, int timeoutMs) {
+    m_document = false;
+    m_browser->navigate(url);
+    const bool came = waitFor(m_document, timeoutMs);
+    m_document = false;
+    return came;
+}
+
+} // namespace tdx

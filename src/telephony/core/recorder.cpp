@@ -1,0 +1,314 @@
+#include "telephony/core/recorder.h"
+
+#include "service/catalogue.h"
+#include "service/textutil.h"
+#include "shell/core/appcontext.h"
+#include "telephony/core/callstate.h"
+#include "telephony/core/centrexclient.h"
+#include "telephony/core/recordrules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace tdx {
+
+namespace {
+const QString kForm = QStringLiteral("mainFrm");
+const QString kCentrex = QStringLiteral("centrex");
+} // namespace
+
+Recorder::Recorder(AppContext &ctx, CallState &call, CentrexClient &centrex, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_call(call), m_centrex(centrex) {
+    m_retry.setObjectName(QStringLiteral("t_retryrecord"));
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &Recorder::retryPending);
+    loadPending();
+}
+
+// ---------------------------------------------------------------- LG U+
+
+void Recorder::t_startrecordTimer() {
+    m_ctx.service.guard(kForm, QStringLiteral("t_startrecordTimer"), [&] {
+        if (!m_ctx.view.autoRecord())
+            return;
+        const QString phone = m_ctx.session.officePhone;
+        m_centrex.startRecord(phone);
+        m_ctx.service.recording_log(QStringLiteral("녹취번호"), phone);
+    });
+}
+
+void Recorder::t_stoprecordTimer() {
+    m_ctx.service.guard(kForm, QStringLiteral("t_stoprecordTimer"), [&] {
+        // The direction belongs to the call that ended, whatever rang since.
+        const int direction = m_call.lastEnded().direction;
+        if (m_web)
+            m_web->showTiny();
+        const QStringList stored = download_record(m_ctx.session.officePhone);
+        for (const QString &name : stored)
+            update_recordFile(name, direction);
+        if (m_web)
+            m_web->hideWindow();
+    });
+    retryPending();
+}
+
+QStringList Recorder::download_record(const QString &phone) {
+    QStringList stored;
+    // Without a logged-in web session the list page never comes: nothing to wait for.
+    if (!m_web || !m_web->loggedIn()) {
+        m_ctx.service.recording_log(phone, QStringLiteral("녹취파일 가져오기 생략: 웹 로그인 전"));
+        return stored;
+    }
+    m_web->keepAlive(false);
+    if (!m_web->loadRecordList(kPageWaitMs)) {
+        m_ctx.service.fail(kCentrex, QStringLiteral("download_record"),
+                           QStringLiteral("record list page did not come"));
+        m_web->keepAlive(true);
+        return stored;
+    }
+    const QString answer = m_centrex.recordlist(1, phone);
+    const QStringList names = records::recordNames(answer);
+    const Hosts &hosts = m_ctx.hosts();
+    const HttpClient::Headers cookie{
+        {"Cookie", m_web->cookieHeader(hosts.centrexUrl(QStringLiteral("/premium/")))}};
+    for (const QString &name : names) {
+        // A name is a file name only when it stays in its folder.
+        if (!records::validLguName(name)) {
+            m_ctx.service.fail(kCentrex, QStringLiteral("download_record"),
+                               QStringLiteral("refused name: ") + name);
+            continue;
+        }
+        const QDate date = records::lguDate(name);
+        const QString folder = records::tree(m_ctx.folders.data, phone, date);
+        const QString local = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(local)) {
+            if (!QDir().mkpath(folder)) {
+                storageFailed();
+                continue;
+            }
+            const QUrl url = hosts.centrexUrl(
+                QStringLiteral("/premium/PHP/recorddownload.html?filename=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(name)) + QStringLiteral("&prefix=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(m_web->prefix())) +
+                QStringLiteral("&naesun=") + name.left(4) + QStringLiteral("&proxyip=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(m_web->proxyip())));
+            if (!fetch(url, local, cookie))
+                continue; // it stays on the site for the next fetch
+        }
+        stored << name;
+        copyToShare(local, phone, date, name);
+    }
+    // Deleted on the site: only what is here, whole.
+    if (!stored.isEmpty()) {
+        QString query = QStringLiteral("/premium/PHP/deleteRecordFile.php?prefix=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(m_web->prefix())) +
+                        QStringLiteral("&proxyip=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(m_web->proxyip()));
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            query += QStringLiteral("&chk[%1]=").arg(i) +
+                     QString::fromLatin1(
+                         QUrl::toPercentEncoding(stored[i].left(4) + QLatin1Char('|') + stored[i]));
+        m_web->open(hosts.centrexUrl(query), kPageWaitMs);
+        m_ctx.service.recording_log(stored.first(), QStringLiteral("녹취파일 삭제완료"));
+    }
+    m_web->keepAlive(true);
+    return stored;
+}
+
+bool Recorder::fetch(const QUrl &url, const QString &file, const HttpClient::Headers &headers) {
+    HttpClient client(m_ctx.hosts());
+    client.setMaxBody(kMaxRecording);
+    const HttpReply reply = client.download(url, file, kDownloadTimeoutMs, headers);
+    if (reply.ok)
+        return true;
+    m_ctx.service.fail(kCentrex, QStringLiteral("download_record"), reply.error);
+    if (reply.failure == HttpReply::Failure::Storage)
+        storageFailed();
+    return false;
+}
+
+// ---------------------------------------------------------------- the shared tree
+
+QString Recorder::sharedRoot() const {
+    const QString root = m_ctx.settings.read(QStringLiteral("serverpath")).trimmed();
+    if (!root.startsWith(QLatin1String("\\\\")))
+        return root;
+    // A share is reached through its drive (K: on the office PCs); when it cannot be connected
+    // the share's own path is tried.
+    const QString mapped = m_ctx.drives.map(root);
+    return mapped.isEmpty() ? root : mapped;
+}
+
+bool Recorder::copyFile(const QString &from, const QString &to) const {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(to).path()))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    return target.commit() && QFileInfo(to).size() == source.size();
+}
+
+bool Recorder::copyToShare(const QString &local, const QString &phone, const QDate &date,
+                           const QString &name) {
+    const QString root = sharedRoot();
+    if (root.isEmpty())
+        return true;
+    const QString to = QDir(records::tree(root, phone, date)).filePath(name);
+    if (copyFile(local, to))
+        return true;
+    m_ctx.service.fail(kCentrex, QStringLiteral("save"), QStringLiteral("shared folder: ") + to);
+    // Kept here and copied when the share is back.
+    m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("copy")},
+                                 {QStringLiteral("from"), local},
+                                 {QStringLiteral("to"), to}});
+    savePending();
+    m_retry.start();
+    return false;
+}
+
+// ---------------------------------------------------------------- SK Broadband
+
+void Recorder::saveSkb(const QString &other, const QString &own, const QString &address,
+                       int direction) {
+    m_ctx.service.guard(kForm, QStringLiteral("save_record"), [&] {
+        const QDateTime now = m_ctx.clock.now();
+        const QString name = records::skbFileName(m_ctx.session.officePhone, other, now);
+        const QString local =
+            QDir(records::tree(m_ctx.folders.data, own, now.date())).filePath(name);
+        const QString root = sharedRoot();
+        const QString shared =
+            root.isEmpty() ? QString() : QDir(records::tree(root, own, now.date())).filePath(name);
+        // Into the shared tree when there is one; when it cannot be written, into the local tree
+        // and copied later. A download that fails waits in the queue and is reported once stored.
+        QString target = shared.isEmpty() ? local : shared;
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            target = local;
+        HttpClient client(m_ctx.hosts());
+        client.setMaxBody(kMaxRecording);
+        QDir().mkpath(QFileInfo(target).path());
+        HttpReply reply = client.download(QUrl(address), target, kDownloadTimeoutMs);
+        if (!reply.ok && reply.failure == HttpReply::Failure::Storage && target != local) {
+            target = local;
+            QDir().mkpath(QFileInfo(local).path());
+            reply = client.download(QUrl(address), local, kDownloadTimeoutMs);
+        }
+        if (!reply.ok) {
+            m_ctx.service.fail(kForm, QStringLiteral("save_record"), reply.error);
+            if (reply.failure == HttpReply::Failure::Storage)
+                storageFailed();
+            m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("fetch")},
+                                         {QStringLiteral("address"), address},
+                                         {QStringLiteral("to"), shared.isEmpty() ? local : shared},
+                                         {QStringLiteral("local"), local},
+                                         {QStringLiteral("name"), name},
+                                         {QStringLiteral("direction"), direction}});
+            savePending();
+            m_retry.start();
+            return;
+        }
+        if (target == local && !shared.isEmpty() && !copyFile(local, shared)) {
+            m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("copy")},
+                                         {QStringLiteral("from"), local},
+                                         {QStringLiteral("to"), shared}});
+            savePending();
+            m_retry.start();
+        }
+        update_recordFile(name, direction);
+    });
+}
+
+void Recorder::update_recordFile(const QString &name, int direction) {
+    m_ctx.service.send(operation(QStringLiteral("update_recordFile")),
+                       {{QStringLiteral("u_num"), m_ctx.session.user.number},
+                        {QStringLiteral("c_flag"), CallState::cFlag(direction)},
+                        {QStringLiteral("c_recordFile"), name}});
+}
+
+// ---------------------------------------------------------------- what waits
+
+void Recorder::retryPending() {
+    if (m_pending.isEmpty()) {
+        m_retry.stop();
+        return;
+    }
+    QJsonArray still;
+    for (const QJsonValue &v : std::as_const(m_pending)) {
+        const QJsonObject o = v.toObject();
+        const QString kind = o.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("copy")) {
+            const QString from = o.value(QStringLiteral("from")).toString();
+            // A local file that is gone has nothing left to copy.
+            if (!QFileInfo::exists(from) ||
+                copyFile(from, o.value(QStringLiteral("to")).toString()))
+                continue;
+        } else if (kind == QLatin1String("fetch")) {
+            const QString to = o.value(QStringLiteral("to")).toString();
+            const QString local = o.value(QStringLiteral("local")).toString();
+            HttpClient client(m_ctx.hosts());
+            client.setMaxBody(kMaxRecording);
+            const QUrl address(o.value(QStringLiteral("address")).toString());
+            bool ok = QDir().mkpath(QFileInfo(to).path()) &&
+                      client.download(address, to, kDownloadTimeoutMs).ok;
+            if (!ok && to != local)
+                ok = QDir().mkpath(QFileInfo(local).path()) &&
+                     client.download(address, local, kDownloadTimeoutMs).ok;
+            if (ok) {
+                update_recordFile(o.value(QStringLiteral("name")).toString(),
+                                  o.value(QStringLiteral("direction")).toInt());
+                continue;
+            }
+        } else {
+            continue; // nothing this client knows how to do
+        }
+        still.append(o);
+    }
+    m_pending = still;
+    savePending();
+    if (m_pending.isEmpty())
+        m_retry.stop();
+}
+
+QString Recorder::pendingFile() const {
+    return m_ctx.file(QStringLiteral("record/pending.json"));
+}
+
+void Recorder::loadPending() {
+    QFile f(pendingFile());
+    if (f.open(QIODevice::ReadOnly))
+        m_pending = QJsonDocument::fromJson(f.readAll()).array();
+    if (!m_pending.isEmpty())
+        m_retry.start();
+}
+
+void Recorder::savePending() {
+    QDir().mkpath(QFileInfo(pendingFile()).path());
+    QSaveFile f(pendingFile());
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QJsonDocument(m_pending).toJson(QJsonDocument::Compact));
+        f.commit();
+    }
+}
+
+void Recorder::storageFailed() {
+    // Once: the disk is full or not writable, and the user is the one who can fix it.
+    if (m_storageTold)
+        return;
+    m_storageTold = true;
+    m_ctx.prompter.message(
+        QStringLiteral("녹취파일을 저장하지 못했습니다. 저장 공간을 확인해주세요."),
+        QStringLiteral("오류"), Prompter::Icon::Error);
+}
+
+} // namespace tdx
