@@ -104,7 +104,7 @@ void TcallHistoryFrm::updateTabWidth() {
     // Sheets white, tabs red, the active tab white.
     m_tabs->setStyleSheet(
         QStringLiteral("QTabBar::tab{width:%1px;height:%2px;background:#FF0000;color:white;"
-                       "border:1px solid #c8ced8} QTabBar::tab:selected{background:white;"
+                       "border:none;margin:0} QTabBar::tab:selected{background:white;"
                        "color:black} QTabWidget::pane{background:white}")
             .arg(callpage::tabWidth(m_tabs->count()))
             .arg(callpage::kTabHeight));

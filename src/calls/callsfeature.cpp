@@ -12,8 +12,12 @@
 namespace tdx {
 
 CallsFeature::CallsFeature(AppContext &ctx, Uses uses, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_uses(std::move(uses)), m_browsers(WebEngineBrowser::factory()),
-      m_history(ctx) {}
+    : QObject(parent), m_ctx(ctx), m_uses(std::move(uses)), m_history(ctx) {
+    // The service's pages are trusted as its requests are: the office's CA besides the system's.
+    m_browsers = [this](QWidget *parent) -> EmbeddedBrowser * {
+        return new WebEngineBrowser(parent, m_ctx.hosts().trustedCertificates());
+    };
+}
 
 CallsFeature::~CallsFeature() {
     // The windows without a parent go with the feature.

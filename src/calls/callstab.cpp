@@ -3,6 +3,7 @@
 #include "calls/core/calltext.h"
 #include "service/textutil.h"
 #include "shell/core/appcontext.h"
+#include "shell/widgets/paintedlist.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSlider>
 
 namespace tdx {
 
@@ -177,32 +177,16 @@ CallsTab::CallsTab(AppContext &ctx, CallHistory &history, QWidget *parent)
     auto *body = new QHBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_view = new QListView(this);
-    m_view->setObjectName(QStringLiteral("callList"));
+    m_view = paintedList(QStringLiteral("callList"), this);
     m_view->setModel(&m_model);
     m_view->setItemDelegate(new CallDelegate(m_ctx.folders.program, m_view));
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setMouseTracking(true);
-    m_view->verticalScrollBar()->setSingleStep(35); // a wheel notch moves about two lines
     m_view->viewport()->installEventFilter(this);
-    m_slider = new QSlider(Qt::Vertical, this);
-    m_slider->setObjectName(QStringLiteral("callSlider"));
-    m_slider->setFixedWidth(12);
-    m_slider->hide();
+    m_slider = new ListSlider(m_view, QStringLiteral("callSlider"), this);
     body->addWidget(m_view, 1);
     body->addWidget(m_slider);
 
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CallsTab::set_call_rs);
     connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &CallsTab::set_call_rs);
-    connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
-        if (!m_syncing)
-            m_view->verticalScrollBar()->setValue(m_slider->maximum() - v);
-    });
 }
 
 void CallsTab::reload() {
@@ -252,21 +236,7 @@ void CallsTab::display_callhistory_data() {
 }
 
 void CallsTab::set_call_rs() {
-    m_ctx.service.guard(kForm, QStringLiteral("set_call_rs"), [&] {
-        QScrollBar *bar = m_view->verticalScrollBar();
-        const int max = bar->maximum();
-        m_syncing = true;
-        if (max <= 0) {
-            m_slider->hide();
-        } else {
-            m_slider->setMaximum(max);
-            if (max > 10)
-                m_slider->setPageStep(max / 10);
-            m_slider->setValue(max - bar->value());
-            m_slider->show();
-        }
-        m_syncing = false;
-    });
+    m_ctx.service.guard(kForm, QStringLiteral("set_call_rs"), [&] { m_slider->follow(); });
 }
 
 QRect CallsTab::partRect(int row, CallDelegate::Part part) const {

@@ -8,11 +8,11 @@
 #include <QWidget>
 
 class QListView;
-class QSlider;
 
 namespace tdx {
 
 struct AppContext;
+class ListSlider;
 
 // Paints the calls tab's rows: date bands, calls (direction picture, name line, memo line,
 // call-back button and time, separator) and the "더보기" panel.
@@ -75,8 +75,7 @@ private:
     CallHistory &m_history;
     CallListModel m_model;
     QListView *m_view;
-    QSlider *m_slider;
-    bool m_syncing = false;
+    ListSlider *m_slider;
 };
 
 } // namespace tdx

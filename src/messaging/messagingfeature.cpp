@@ -11,8 +11,10 @@ MessagingFeature::MessagingFeature(AppContext &ctx, Uses uses, QObject *parent)
 
 void MessagingFeature::quickSms(const QString &number, const QString &text) {
     notBuiltYet("quick SMS composer");
-    // Until the composer lands, a modal box shows what it would open with.
-    m_ctx.prompter.message(number + QStringLiteral("\n") + text, QStringLiteral("문자 보내기"));
+    // Until the composer lands, a modal box shows the text it would open with (the call page's
+    // message to a colleague).
+    if (!text.isEmpty())
+        m_ctx.prompter.message(number + QStringLiteral("\n") + text, QStringLiteral("문자 보내기"));
 }
 
 void MessagingFeature::recipientPicker(const QString &, const QRect &) {

@@ -1,5 +1,7 @@
 #include "platform/web/webenginebrowser.h"
 
+#include <QSslConfiguration>
+#include <QWebEngineCertificateError>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -43,8 +45,8 @@ QString jsString(const QString &text) {
 
 } // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWidget *parent)
-    : EmbeddedBrowser(parent), m_view(new QWebEngineView(parent)) {
+WebEngineBrowser::WebEngineBrowser(QWidget *parent, QList<QSslCertificate> trusted)
+    : EmbeddedBrowser(parent), m_view(new QWebEngineView(parent)), m_trusted(std::move(trusted)) {
     auto *page = new QuietPage(m_view);
     m_view->setPage(page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -54,6 +56,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *parent)
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     connect(page, &QWebEnginePage::titleChanged, this, &WebEngineBrowser::onTitleChanged);
     connect(page, &QWebEnginePage::loadFinished, this, &EmbeddedBrowser::loadFinished);
+    connect(page, &QWebEnginePage::certificateError, this, &WebEngineBrowser::onCertificateError);
 }
 
 WebEngineBrowser::~WebEngineBrowser() = default;
@@ -89,6 +92,25 @@ bool WebEngineBrowser::onOpenedOrigin() const {
     return now.scheme() == m_opened.scheme() && now.host() == m_opened.host() &&
            now.port() == m_opened.port() &&
            (commandPath().isEmpty() || now.path().startsWith(commandPath()));
+}
+
+void WebEngineBrowser::onCertificateError(QWebEngineCertificateError error) {
+    // The engine knows only the system's authorities. A chain that verifies against the office's
+    // own CA (for the host it names) is accepted, as the request channel accepts it; any other
+    // error stands.
+    bool trusted = false;
+    if (!m_trusted.isEmpty() && error.isOverridable()) {
+        const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration with = saved;
+        with.addCaCertificates(m_trusted);
+        QSslConfiguration::setDefaultConfiguration(with);
+        trusted = QSslCertificate::verify(error.certificateChain(), error.url().host()).isEmpty();
+        QSslConfiguration::setDefaultConfiguration(saved);
+    }
+    if (trusted)
+        error.acceptCertificate();
+    else
+        error.rejectCertificate();
 }
 
 void WebEngineBrowser::onTitleChanged(const QString &title) {
@@ -128,8 +150,10 @@ void WebEngineBrowser::innerHtml(std::function<void(const QString &)> done) {
     runScript(QStringLiteral("document.documentElement.innerHTML"), std::move(done));
 }
 
-BrowserFactory WebEngineBrowser::factory() {
-    return [](QWidget *parent) -> EmbeddedBrowser * { return new WebEngineBrowser(parent); };
+BrowserFactory WebEngineBrowser::factory(QList<QSslCertificate> trusted) {
+    return [trusted](QWidget *parent) -> EmbeddedBrowser * {
+        return new WebEngineBrowser(parent, trusted);
+    };
 }
 
 } // namespace tdx

@@ -2,6 +2,10 @@
 
 #include "platform/gui/embeddedbrowser.h"
 
+#include <QList>
+#include <QSslCertificate>
+
+class QWebEngineCertificateError;
 class QWebEngineView;
 
 namespace tdx {
@@ -9,7 +13,9 @@ namespace tdx {
 class WebEngineBrowser final : public EmbeddedBrowser {
     Q_OBJECT
 public:
-    explicit WebEngineBrowser(QWidget *parent);
+    // trusted: the office's own CA certificates (the settings' CA file), trusted for its pages
+    // besides the system's.
+    explicit WebEngineBrowser(QWidget *parent, QList<QSslCertificate> trusted = {});
     ~WebEngineBrowser() override;
 
     QWidget *widget() override;
@@ -21,14 +27,16 @@ public:
     void elementValue(const QString &name, std::function<void(const QString &)> done) override;
     void innerHtml(std::function<void(const QString &)> done) override;
 
-    static BrowserFactory factory();
+    static BrowserFactory factory(QList<QSslCertificate> trusted = {});
 
 private:
     void onTitleChanged(const QString &title);
     bool onOpenedOrigin() const;
+    void onCertificateError(QWebEngineCertificateError error);
 
     QWebEngineView *m_view;
     QUrl m_opened;
+    QList<QSslCertificate> m_trusted;
 };
 
 } // namespace tdx
