@@ -1,6 +1,7 @@
 // The call pop-up in the client: its pages in the real web engine against officesim's call page
 // (the address, each command and its effect on the line, the console or the SMS window, the guard),
 // and its tabs and window behaviour with pages that only give titles.
+#include "calldesk.h"
 #include "calls/callhistoryfrm.h"
 #include "calls/callsfeature.h"
 #include "fakeactions.h"
@@ -28,40 +29,17 @@ using P = FakePrompter;
 
 namespace {
 
-const QString kDesk = QStringLiteral("0212345678");
 const QString kColleague = QStringLiteral("0212345679"); // extension 5679
 const QString kOutside = QStringLiteral("0299998888");
 const QString kCustomer = QStringLiteral("026613054"); // (주)오목교물산, stored as 02-661-3054
 const int kPageMs = 30000;
 
-officesim::Options office(const QString &certFile = QStringLiteral("server.pem")) {
-    officesim::Options o;
-    o.customers = 20;
-    o.certFile = certFile;
-    return o;
-}
-
-// The client at the demo desk, logged in.
-struct Desk {
-    explicit Desk(officesim::Options o = office()) : rig(std::move(o)) {
-        rig.start();
-        loggedIn = rig.login() == LoginFlow::Outcome::LoggedIn;
-    }
-    CallsFeature &calls() { return rig.client.calls(); }
+struct Desk : CallDesk {
+    using CallDesk::CallDesk;
     TcallHistoryFrm *popup() { return calls().callPopup(); }
     QList<officesim::JournalEntry> pages() {
         return rig.sim.journal().withPath(QStringLiteral("/brisdel/call/init.php"));
     }
-    // The line commands the desk's control sent with that name: their fields.
-    QStringList lineCommands(const QString &name) {
-        QStringList out;
-        for (const QStringList &c : rig.sim.server().line().commands())
-            if (c.value(0) == kDesk && c.value(1) == name)
-                out << c.mid(2).join(QLatin1Char(' '));
-        return out;
-    }
-    ClientRig rig;
-    bool loggedIn = false;
 };
 
 // Runs a script in the page until it gives `want` (the page may still be loading).
@@ -117,7 +95,7 @@ private Q_SLOTS:
     }
 
     void aStrangersCertificateIsRefused() {
-        Desk d(office(QStringLiteral("stranger.pem")));
+        Desk d(smallOffice(20, QStringLiteral("stranger.pem")));
         d.calls().show_callHistoryFrm(kCustomer, 0);
         QSignalSpy loaded(d.popup()->browser(0), &EmbeddedBrowser::loadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kPageMs);
@@ -131,7 +109,7 @@ private Q_SLOTS:
         officesim::Line &line = d.rig.sim.server().line();
         wiretest::LineDesk colleague(d.rig.sim, QStringLiteral("lgu"));
         QVERIFY(colleague.login(kColleague));
-        QVERIFY(QTest::qWaitFor([&] { return line.loggedIn(kDesk) && d.rig.lgu.IsConnected(); }));
+        QVERIFY(d.onLine());
         QVERIFY(line.call(kOutside, kDesk, true));
         QVERIFY(line.answer(kDesk));
 
@@ -196,7 +174,7 @@ private Q_SLOTS:
     }
 
     void pageCommandsOnlyFromTheCallPage() {
-        ClientRig rig(office());
+        ClientRig rig(smallOffice());
         rig.start();
         QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
         FakeActions fake;

@@ -341,6 +341,16 @@ private Q_SLOTS:
         QVERIFY(!at(7, CallListModel::SeparatorRole).toBool());
     }
 
+    void totalOfTheList() {
+        const QStringList total = strs({"total"});
+        QCOMPARE(CallHistory::totalOf(answer(total, {strs({"45"})})), 45);
+        QCOMPARE(CallHistory::totalOf(answer(strs({"result"}), {strs({"null"})})), 0);
+        QCOMPARE(CallHistory::totalOf(answer(total, {strs({"-3"})})), 0);
+        QCOMPARE(CallHistory::totalOf(answer(total, {strs({"4x"})})), 0);
+        QCOMPARE(CallHistory::totalOf(ResponseTable()), std::nullopt); // the request failed
+        QCOMPARE(CallHistory::totalOf(answer(total, {strs({"1"}), strs({"2"})})), std::nullopt);
+    }
+
     // ---------------------------------------------------------------- the memo
 
     void memoRules() {

@@ -17,6 +17,14 @@ bool nullAnswer(const ResponseTable &t) {
 
 CallHistory::CallHistory(AppContext &ctx) : m_ctx(ctx) {}
 
+std::optional<int> CallHistory::totalOf(const ResponseTable &answer) {
+    if (answer.rowCount() != 1)
+        return std::nullopt;
+    bool ok = false;
+    const int n = answer.first().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
 void CallHistory::reset() {
     m_page = {};
     m_total = 0;
@@ -45,11 +53,8 @@ bool CallHistory::load(int offset) {
         const QString user = m_ctx.session.user.number;
         const ResponseTable total = m_ctx.service.send(
             operation(QStringLiteral("callhistory_total")), {{QStringLiteral("u_num"), user}});
-        if (total.rowCount() == 1) {
-            bool ok = false;
-            const int n = total.first().toInt(&ok);
-            m_total = ok && n > 0 ? n : 0;
-        }
+        if (const auto n = totalOf(total))
+            m_total = *n;
         const ResponseTable page = m_ctx.service.send(
             operation(QStringLiteral("callhistory")),
             {{QStringLiteral("u_num"), user}, {QStringLiteral("offSet"), QString::number(offset)}});

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QDate>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tdx {
@@ -32,6 +33,10 @@ public:
     bool hasMore() const { return m_loaded < m_total; }
     // The calls of the last page that arrived (no rows for a failed load or "null").
     const ResponseTable &page() const { return m_page; }
+
+    // The total a "callhistory_total" answer gives: its one row's first field as a count (0 for
+    // "null" or anything else that is no count); nothing for an answer without exactly one row.
+    static std::optional<int> totalOf(const ResponseTable &answer);
 
 private:
     bool load(int offset);
