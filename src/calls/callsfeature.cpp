@@ -47,6 +47,9 @@ TcallHistoryFrm *CallsFeature::callPopup() const {
 
 void CallsFeature::show_callHistoryFrm(const QString &number, int direction) {
     m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("show_callHistoryFrm"), [&] {
+        // A closed window is on its way out (it deletes itself): the call gets a new one.
+        if (m_popup && !m_popup->isVisible())
+            m_popup = nullptr;
         const bool created = !m_popup;
         if (created)
             m_popup = new TcallHistoryFrm(m_ctx, {m_uses.line, m_uses.messaging, m_uses.console},

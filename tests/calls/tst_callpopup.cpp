@@ -236,11 +236,14 @@ private Q_SLOTS:
         while (w->tabs()->count() > 1)
             QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(d.popup());
+        QPointer<TcallHistoryFrm> closed = w;
         QTest::mouseClick(close, Qt::LeftButton); // the last tab takes the window with it
-        QTRY_VERIFY(!d.popup());
-        // The next call makes a new window, its direction outgoing until told.
+        QVERIFY(!w->isVisible());
+        // A call at once makes a new window, its direction outgoing until told.
         d.calls().show_callHistoryFrm(kOutside, -1);
-        QVERIFY(d.popup() && d.popup() != nullptr);
+        QVERIFY(d.popup() && d.popup() != w);
+        QCOMPARE(d.popup()->tabs()->count(), 1);
+        QTRY_VERIFY(!closed);
         QVERIFY(d.popup()->lastAddress().query().contains(QLatin1String("&c_flag=0&")));
     }
 
