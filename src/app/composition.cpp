@@ -47,6 +47,8 @@ struct ActionHub final : LineActions,
         calls->openDiallingList(c, a);
     }
     void reloadCallHistory() override { calls->reloadCallHistory(); }
+    void show_recordFrm(const QString &w) override { calls->show_recordFrm(w); }
+    void openCallMemo(const QString &c, const QString &n) override { calls->openCallMemo(c, n); }
 
     void quickSms(const QString &n, const QString &text) override { messaging->quickSms(n, text); }
     void recipientPicker(const QString &m, const QRect &a) override {
@@ -59,6 +61,7 @@ struct ActionHub final : LineActions,
     void alimTalk() override { messaging->alimTalk(); }
 
     void openCard(const QString &c) override { customers->openCard(c); }
+    void openNewCard(const QString &n) override { customers->openNewCard(n); }
     ResponseTable lookupCaller(const QString &n) override { return customers->lookupCaller(n); }
     KnownCaller knownCaller(const QString &n) const override { return customers->knownCaller(n); }
     void contextMenu(const QString &c, const QString &com, const QRect &a) override {
@@ -81,6 +84,16 @@ struct ActionHub final : LineActions,
     void showSmsAlert(const AlertLines &l) override { notifications->showSmsAlert(l); }
 };
 
+// The six label and number pairs of a loaded customer, as the dialling list shows them.
+QStringList customerNumbers(CustomersFeature &customers, const QString &customer) {
+    const PhoneDirectory &directory = customers.list().directory();
+    const long row = directory.find(customer);
+    QStringList pairs;
+    for (int column = 1; row >= 0 && column <= 12; ++column)
+        pairs << directory.cell(std::size_t(row), column);
+    return pairs;
+}
+
 } // namespace
 
 struct Composition::Parts {
@@ -91,7 +104,9 @@ struct Composition::Parts {
           ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, p.drives, settings,
               loginKey,   session,    service, view,    notices,   folders,  executable},
           console(ctx), notifications(ctx, {hub}), messaging(ctx, {hub, popups}),
-          customers(ctx, {hub, hub, hub, popups}), calls(ctx, {hub, hub, hub, hub, popups}),
+          customers(ctx, {hub, hub, hub, popups}),
+          calls(ctx, {hub, hub, hub, hub, popups,
+                      [this](const QString &c) { return customerNumbers(customers, c); }}),
           telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),
           window(ctx, {customers, telephony, calls, messaging, notifications, console, popups}) {
         service.setReachabilityObserver([this](bool reachable, HttpReply::Failure why) {

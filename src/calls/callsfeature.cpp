@@ -1,32 +1,121 @@
 #include "calls/callsfeature.h"
 
-#include "shell/core/pending.h"
-
-#include <QWidget>
+#include "calls/callhistoryfrm.h"
+#include "calls/callstab.h"
+#include "calls/historyfrm.h"
+#include "calls/recordlistfrm.h"
+#include "calls/telfrm.h"
+#include "platform/web/webenginebrowser.h"
+#include "shell/core/appcontext.h"
+#include "shell/widgets/popuphost.h"
 
 namespace tdx {
 
 CallsFeature::CallsFeature(AppContext &ctx, Uses uses, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_uses(uses) {}
+    : QObject(parent), m_ctx(ctx), m_uses(std::move(uses)), m_history(ctx) {
+    // The service's pages are trusted as its requests are: the office's CA besides the system's.
+    m_browsers = [this](QWidget *parent) -> EmbeddedBrowser * {
+        return new WebEngineBrowser(parent, m_ctx.hosts().trustedCertificates());
+    };
+}
+
+CallsFeature::~CallsFeature() {
+    // The windows without a parent go with the feature.
+    delete m_popup;
+    delete m_memo;
+    delete m_records;
+    delete m_tel;
+}
 
 QWidget *CallsFeature::createTab(QWidget *parent) {
-    m_tab = new QWidget(parent);
-    m_tab->setObjectName(QStringLiteral("callsTab"));
+    Q_ASSERT(!m_tab);
+    m_tab = new CallsTab(m_ctx, m_history, parent);
+    connect(m_tab, &CallsTab::callBackRequested, this,
+            [this](const QString &number) { m_uses.line.dial(number); });
+    connect(m_tab, &CallsTab::newCustomerRequested, this,
+            [this](const QString &number) { m_uses.customers.openNewCard(number); });
     return m_tab;
 }
 
-void CallsFeature::show_callHistoryFrm(const QString &, int) {
-    notBuiltYet("call pop-up");
+CallsTab *CallsFeature::tab() const {
+    return m_tab;
 }
 
-void CallsFeature::openDiallingList(const QString &, const QRect &) {
-    notBuiltYet("dialling list");
+TcallHistoryFrm *CallsFeature::callPopup() const {
+    return m_popup;
+}
+
+void CallsFeature::show_callHistoryFrm(const QString &number, int direction) {
+    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("show_callHistoryFrm"), [&] {
+        // A closed window is on its way out (it deletes itself): the call gets a new one.
+        if (m_popup && !m_popup->isVisible())
+            m_popup = nullptr;
+        const bool created = !m_popup;
+        if (created)
+            m_popup = new TcallHistoryFrm(m_ctx, {m_uses.line, m_uses.messaging, m_uses.console},
+                                          m_browsers);
+        m_popup->setCall(number, direction);
+        m_popup->make_TabSeet();
+        if (created)
+            m_popup->showFirst();
+        else
+            m_popup->showAgain();
+    });
+}
+
+TtelFrm *CallsFeature::diallingList() {
+    if (!m_tel) {
+        m_tel = new TtelFrm(m_ctx, [this](const QString &number) { m_uses.line.dial(number); });
+        m_uses.popups.setPopup(PopupKind::DiallingList, m_tel);
+    }
+    return m_tel;
+}
+
+void CallsFeature::openDiallingList(const QString &customer, const QRect &anchor) {
+    if (m_uses.popups.isOpen(PopupKind::DiallingList)) {
+        m_uses.popups.close(PopupKind::DiallingList);
+        return;
+    }
+    TtelFrm *list = diallingList();
+    list->fill(customer, m_uses.numbers ? m_uses.numbers(customer) : QStringList());
+    m_uses.popups.place(PopupKind::DiallingList, anchor);
 }
 
 void CallsFeature::reloadCallHistory() {
-    notBuiltYet("calls tab");
+    if (m_tab)
+        m_tab->reload();
+    else
+        m_ctx.view.setMissedCalls(0);
 }
 
-void CallsFeature::sessionEnded() {}
+ThistoryFrm *CallsFeature::memoWindow() {
+    if (!m_memo)
+        m_memo = new ThistoryFrm(m_ctx);
+    return m_memo;
+}
+
+void CallsFeature::openCallMemo(const QString &customer, const QString &name) {
+    memoWindow()->open(customer, name);
+}
+
+TrecordListFrm *CallsFeature::recordWindow() {
+    if (!m_records)
+        m_records = new TrecordListFrm(m_ctx);
+    return m_records;
+}
+
+void CallsFeature::show_recordFrm(const QString &word) {
+    recordWindow()->showFor(word);
+}
+
+void CallsFeature::sessionEnded() {
+    m_history.reset();
+    if (m_tab)
+        m_tab->remove_callhistory_control();
+    for (QWidget *w : {static_cast<QWidget *>(m_memo), static_cast<QWidget *>(m_records),
+                       static_cast<QWidget *>(m_tel)})
+        if (w)
+            w->hide();
+}
 
 } // namespace tdx

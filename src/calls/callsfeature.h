@@ -1,39 +1,64 @@
 #pragma once
 
+#include "calls/core/calllist.h"
+#include "platform/gui/embeddedbrowser.h"
 #include "shell/core/actions.h"
 #include "shell/core/loginflow.h"
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
 namespace tdx {
 
 struct AppContext;
+class CallsTab;
 class PopupHost;
+class TcallHistoryFrm;
+class ThistoryFrm;
+class TrecordListFrm;
+class TtelFrm;
 
 // The calls feature: the call pop-up, the calls tab, the call memo, the recording list and the
-// dialling list, each as its window lands.
+// dialling list.
 class CallsFeature : public QObject, public CallActions, public SessionParticipant {
     Q_OBJECT
 public:
+    // A customer's six label and number pairs from the phone directory (empty when the
+    // directory does not hold the customer).
+    using Numbers = std::function<QStringList(const QString &customer)>;
+
     struct Uses {
         LineActions &line;
         CustomerActions &customers;
         MessagingActions &messaging;
         ConsoleActions &console;
         PopupHost &popups;
+        Numbers numbers;
     };
     CallsFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
+    ~CallsFeature() override;
 
     // The calls tab of the main view.
     QWidget *createTab(QWidget *parent);
+    CallsTab *tab() const;
+    // The pages of the call pop-up's tabs (tests hand in their own engine or a fake).
+    void setBrowserFactory(BrowserFactory factory) { m_browsers = std::move(factory); }
+
+    // The windows while they exist (the pop-up only while open).
+    TcallHistoryFrm *callPopup() const;
+    ThistoryFrm *memoWindow();
+    TrecordListFrm *recordWindow();
+    TtelFrm *diallingList();
 
     // CallActions
     void show_callHistoryFrm(const QString &number, int direction) override;
     void openDiallingList(const QString &customer, const QRect &anchor) override;
     void reloadCallHistory() override;
+    void show_recordFrm(const QString &word) override;
+    void openCallMemo(const QString &customer, const QString &name) override;
 
     // SessionParticipant
     void sessionEnded() override;
@@ -41,7 +66,13 @@ public:
 private:
     AppContext &m_ctx;
     Uses m_uses;
-    QPointer<QWidget> m_tab;
+    BrowserFactory m_browsers;
+    CallHistory m_history;
+    QPointer<CallsTab> m_tab;
+    QPointer<TcallHistoryFrm> m_popup;
+    QPointer<ThistoryFrm> m_memo;
+    QPointer<TrecordListFrm> m_records;
+    QPointer<TtelFrm> m_tel;
 };
 
 } // namespace tdx

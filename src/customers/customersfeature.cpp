@@ -88,6 +88,10 @@ void CustomersFeature::openCard(const QString &) {
     notBuiltYet("customer card");
 }
 
+void CustomersFeature::openNewCard(const QString &) {
+    notBuiltYet("customer card for a new number");
+}
+
 ResponseTable CustomersFeature::lookupCaller(const QString &number) {
     return m_list.lookupCaller(number);
 }

@@ -41,6 +41,7 @@ public:
 
     // CustomerActions
     void openCard(const QString &customer) override;
+    void openNewCard(const QString &number) override;
     ResponseTable lookupCaller(const QString &number) override;
     KnownCaller knownCaller(const QString &number) const override;
     void contextMenu(const QString &customer, const QString &company, const QRect &anchor) override;

@@ -4,6 +4,7 @@
 #include "shell/core/appcontext.h"
 #include "shell/core/loginflow.h"
 #include "shell/widgets/flatbutton.h"
+#include "shell/widgets/paintedlist.h"
 #include "shell/widgets/placeholderedit.h"
 #include "shell/widgets/popuphost.h"
 
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSlider>
 #include <QVBoxLayout>
 
 namespace tdx {
@@ -67,23 +67,11 @@ CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, PopupHost &popup
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_view = new QListView(this);
-    m_view->setObjectName(QStringLiteral("customerList"));
+    m_view = paintedList(QStringLiteral("customerList"), this);
     m_view->setModel(&m_model);
     m_view->setItemDelegate(new CustomerDelegate(m_ctx.folders.program, m_view));
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setMouseTracking(true);
-    m_view->verticalScrollBar()->setSingleStep(35); // a wheel notch moves about two lines
     m_view->viewport()->installEventFilter(this);
-    m_slider = new QSlider(Qt::Vertical, this);
-    m_slider->setObjectName(QStringLiteral("customerSlider"));
-    m_slider->setFixedWidth(12);
-    m_slider->hide();
+    m_slider = new ListSlider(m_view, QStringLiteral("customerSlider"), this);
     body->addWidget(m_view, 1);
     body->addWidget(m_slider);
     outer->addLayout(body, 1);
@@ -151,11 +139,6 @@ CustomersTab::CustomersTab(AppContext &ctx, CustomerList &list, PopupHost &popup
             &CustomersTab::onScrolled);
     connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &CustomersTab::set_cus_rs);
-    connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
-        if (m_syncing)
-            return;
-        m_view->verticalScrollBar()->setValue(m_slider->maximum() - v);
-    });
     updateCaptions();
 }
 
@@ -349,21 +332,8 @@ void CustomersTab::smsButton(const QString &number, const QRect &anchor) {
 }
 
 void CustomersTab::set_cus_rs() {
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("set_cus_rs"), [&] {
-        QScrollBar *bar = m_view->verticalScrollBar();
-        const int max = bar->maximum();
-        m_syncing = true;
-        if (max <= 0) {
-            m_slider->hide();
-        } else {
-            m_slider->setMaximum(max);
-            if (max > 10)
-                m_slider->setPageStep(max / 10);
-            m_slider->setValue(max - bar->value());
-            m_slider->show();
-        }
-        m_syncing = false;
-    });
+    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("set_cus_rs"),
+                        [&] { m_slider->follow(); });
 }
 
 void CustomersTab::onScrolled() {

@@ -8,11 +8,11 @@
 
 class QListView;
 class QPushButton;
-class QSlider;
 
 namespace tdx {
 
 struct AppContext;
+class ListSlider;
 class PlaceholderEdit;
 class PopupHost;
 
@@ -93,9 +93,8 @@ private:
     QFrame *m_menuPanel;
     QPushButton *m_filters[4];
     QListView *m_view;
-    QSlider *m_slider;
+    ListSlider *m_slider;
     bool m_refreshing = false;
-    bool m_syncing = false;
 };
 
 } // namespace tdx

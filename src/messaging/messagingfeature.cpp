@@ -1,5 +1,6 @@
 #include "messaging/messagingfeature.h"
 
+#include "shell/core/appcontext.h"
 #include "shell/core/pending.h"
 #include "shell/widgets/popuphost.h"
 
@@ -8,8 +9,12 @@ namespace tdx {
 MessagingFeature::MessagingFeature(AppContext &ctx, Uses uses, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_uses(uses) {}
 
-void MessagingFeature::quickSms(const QString &, const QString &) {
+void MessagingFeature::quickSms(const QString &number, const QString &text) {
     notBuiltYet("quick SMS composer");
+    // Until the composer lands, a modal box shows the text it would open with (the call page's
+    // message to a colleague).
+    if (!text.isEmpty())
+        m_ctx.prompter.message(number + QStringLiteral("\n") + text, QStringLiteral("문자 보내기"));
 }
 
 void MessagingFeature::recipientPicker(const QString &, const QRect &) {

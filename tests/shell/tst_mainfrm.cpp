@@ -1,3 +1,5 @@
+#include "calls/callhistoryfrm.h"
+#include "calls/callsfeature.h"
 #include "customers/customersfeature.h"
 #include "customers/customerstab.h"
 #include "officesim/demodata.h"
@@ -10,6 +12,7 @@
 #include "shell/widgets/clicklabel.h"
 #include "shell/widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
+#include "support/client/titlepage.h"
 #include "support/strings.h"
 #include "support/widgets.h"
 
@@ -21,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -559,10 +563,13 @@ private Q_SLOTS:
         QTest::mouseClick(child<ClickLabel>(win.w, "logoPicture"), Qt::LeftButton);
         QVERIFY(child<QWidget>(win.w, "testPanel")->isVisible());
         QTest::keyClicks(child<QLineEdit>(win.w, "testNumberEdit"), QStringLiteral("0212345678"));
-        // The call pop-up is asked for (it notes that it is not built yet).
-        QTest::ignoreMessage(QtInfoMsg, "not built yet: call pop-up");
+        // The call pop-up opens a tab for the number.
+        rig.client.calls().setBrowserFactory(TitlePage::factory());
         QTest::mouseClick(child<QPushButton>(win.w, "testCallButton"), Qt::LeftButton);
         QVERIFY(!child<QWidget>(win.w, "testPanel")->isVisible());
+        QVERIFY(rig.client.calls().callPopup());
+        QCOMPARE(rig.client.calls().callPopup()->tabs()->tabText(0),
+                 QStringLiteral("02-1234-5678"));
     }
 
     void dialField() {

@@ -51,6 +51,8 @@ struct FakeCalls final : CallActions {
     }
     void openDiallingList(const QString &, const QRect &) override {}
     void reloadCallHistory() override {}
+    void show_recordFrm(const QString &) override {}
+    void openCallMemo(const QString &, const QString &) override {}
 };
 
 // A desk of the demo office with its own line and call handling, its alerts and pop-up faked:

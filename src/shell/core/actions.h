@@ -36,6 +36,10 @@ public:
     virtual void openDiallingList(const QString &customer, const QRect &anchor) = 0;
     // The calls tab loads its first page again.
     virtual void reloadCallHistory() = 0;
+    // The recording list of the last 90 days for a search word (empty: all recordings).
+    virtual void show_recordFrm(const QString &word) = 0;
+    // The work-history memo for a customer (its number and name).
+    virtual void openCallMemo(const QString &customer, const QString &name) = 0;
 };
 
 // The messaging feature: SMS composers, the recipient picker, AlimTalk.
@@ -66,6 +70,8 @@ class CustomerActions {
 public:
     virtual ~CustomerActions() = default;
     virtual void openCard(const QString &customer) = 0;
+    // The card of a new customer with this number (a call from a number no customer has).
+    virtual void openNewCard(const QString &number) = 0;
     // "customer_tel": the service's answer for the number (the caller's customer, or "null").
     virtual ResponseTable lookupCaller(const QString &number) = 0;
     // What the loaded customers say about a number at once, without asking the service.

@@ -2,6 +2,8 @@
 
 #include "service/codec.h"
 #include "shell/mainfrm.h"
+#include "support/client/titlepage.h"
+#include "telephony/telephonyfeature.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -24,7 +26,10 @@ ClientRig::ClientRig(officesim::Options options, ImsLibrary *ims)
       client({prompter, launcher, clock, files, desktop, drives, lgu, ims ? *ims : fakeIms},
              settings, loginKey, sim.hosts(), AppFolders{app.path(), app.path()},
              app.file(QStringLiteral("tandrivox"))),
-      ctx(client.context()), session(client.session()), service(client.service()) {}
+      ctx(client.context()), session(client.session()), service(client.service()) {
+    // The Centrex web session opens at every login: without a web engine unless a test asks.
+    client.telephony().setBrowserFactory(TitlePage::factory());
+}
 
 void ClientRig::start() {
     client.window().FormCreate();
