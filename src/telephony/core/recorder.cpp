@@ -19,6 +19,17 @@ namespace tdx {
 namespace {
 const QString kForm = QStringLiteral("mainFrm");
 const QString kCentrex = QStringLiteral("centrex");
+
+// Whether a path can be written as it stands: a "\\server\share" path only on Windows; elsewhere
+// a share is reached through its mount.
+bool usable(const QString &path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return true;
+#else
+    return !path.startsWith(QLatin1String("\\\\"));
+#endif
+}
 } // namespace
 
 Recorder::Recorder(AppContext &ctx, CallState &call, CentrexClient &centrex, QObject *parent)
@@ -144,6 +155,8 @@ QString Recorder::sharedRoot() const {
 }
 
 bool Recorder::copyFile(const QString &from, const QString &to) const {
+    if (!usable(to))
+        return false;
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(to).path()))
         return false;
@@ -160,6 +173,23 @@ bool Recorder::copyFile(const QString &from, const QString &to) const {
     return target.commit() && QFileInfo(to).size() == source.size();
 }
 
+void Recorder::queueCopy(const QString &local, const QString &phone, const QDate &date,
+                         const QString &name) {
+    // Kept here and copied when the share is back (where it is then: the share is found anew).
+    m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("copy")},
+                                 {QStringLiteral("from"), local},
+                                 {QStringLiteral("phone"), phone},
+                                 {QStringLiteral("date"), date.toString(Qt::ISODate)},
+                                 {QStringLiteral("name"), name}});
+    savePending();
+    m_retry.start();
+}
+
+QString Recorder::sharedFile(const QString &phone, const QDate &date, const QString &name) const {
+    const QString root = sharedRoot();
+    return root.isEmpty() ? QString() : QDir(records::tree(root, phone, date)).filePath(name);
+}
+
 bool Recorder::copyToShare(const QString &local, const QString &phone, const QDate &date,
                            const QString &name) {
     const QString root = sharedRoot();
@@ -169,12 +199,7 @@ bool Recorder::copyToShare(const QString &local, const QString &phone, const QDa
     if (copyFile(local, to))
         return true;
     m_ctx.service.fail(kCentrex, QStringLiteral("save"), QStringLiteral("shared folder: ") + to);
-    // Kept here and copied when the share is back.
-    m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("copy")},
-                                 {QStringLiteral("from"), local},
-                                 {QStringLiteral("to"), to}});
-    savePending();
-    m_retry.start();
+    queueCopy(local, phone, date, name);
     return false;
 }
 
@@ -185,48 +210,53 @@ void Recorder::saveSkb(const QString &other, const QString &own, const QString &
     m_ctx.service.guard(kForm, QStringLiteral("save_record"), [&] {
         const QDateTime now = m_ctx.clock.now();
         const QString name = records::skbFileName(m_ctx.session.officePhone, other, now);
-        const QString local =
-            QDir(records::tree(m_ctx.folders.data, own, now.date())).filePath(name);
-        const QString root = sharedRoot();
-        const QString shared =
-            root.isEmpty() ? QString() : QDir(records::tree(root, own, now.date())).filePath(name);
-        // Into the shared tree when there is one; when it cannot be written, into the local tree
-        // and copied later. A download that fails waits in the queue and is reported once stored.
-        QString target = shared.isEmpty() ? local : shared;
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            target = local;
-        HttpClient client(m_ctx.hosts());
-        client.setMaxBody(kMaxRecording);
-        QDir().mkpath(QFileInfo(target).path());
-        HttpReply reply = client.download(QUrl(address), target, kDownloadTimeoutMs);
-        if (!reply.ok && reply.failure == HttpReply::Failure::Storage && target != local) {
-            target = local;
-            QDir().mkpath(QFileInfo(local).path());
-            reply = client.download(QUrl(address), local, kDownloadTimeoutMs);
-        }
-        if (!reply.ok) {
-            m_ctx.service.fail(kForm, QStringLiteral("save_record"), reply.error);
-            if (reply.failure == HttpReply::Failure::Storage)
-                storageFailed();
+        if (!storeSkb(address, own, now.date(), name)) {
+            // Tried again later, and reported to the service once it is stored.
             m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("fetch")},
                                          {QStringLiteral("address"), address},
-                                         {QStringLiteral("to"), shared.isEmpty() ? local : shared},
-                                         {QStringLiteral("local"), local},
+                                         {QStringLiteral("phone"), own},
+                                         {QStringLiteral("date"), now.date().toString(Qt::ISODate)},
                                          {QStringLiteral("name"), name},
                                          {QStringLiteral("direction"), direction}});
             savePending();
             m_retry.start();
             return;
         }
-        if (target == local && !shared.isEmpty() && !copyFile(local, shared)) {
-            m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("copy")},
-                                         {QStringLiteral("from"), local},
-                                         {QStringLiteral("to"), shared}});
-            savePending();
-            m_retry.start();
-        }
         update_recordFile(name, direction);
     });
+}
+
+bool Recorder::storeSkb(const QString &address, const QString &own, const QDate &date,
+                        const QString &name) {
+    // Into the shared tree when there is one; when it cannot be written, into the local tree and
+    // copied later.
+    const QString local = QDir(records::tree(m_ctx.folders.data, own, date)).filePath(name);
+    const QString shared = sharedFile(own, date, name);
+    HttpClient client(m_ctx.hosts());
+    client.setMaxBody(kMaxRecording);
+    if (!shared.isEmpty() && usable(shared) && QDir().mkpath(QFileInfo(shared).path())) {
+        const HttpReply reply = client.download(QUrl(address), shared, kDownloadTimeoutMs);
+        if (reply.ok)
+            return true;
+        if (reply.failure != HttpReply::Failure::Storage) {
+            m_ctx.service.fail(kForm, QStringLiteral("save_record"), reply.error);
+            return false;
+        }
+    }
+    if (!QDir().mkpath(QFileInfo(local).path())) {
+        storageFailed();
+        return false;
+    }
+    const HttpReply reply = client.download(QUrl(address), local, kDownloadTimeoutMs);
+    if (!reply.ok) {
+        m_ctx.service.fail(kForm, QStringLiteral("save_record"), reply.error);
+        if (reply.failure == HttpReply::Failure::Storage)
+            storageFailed();
+        return false;
+    }
+    if (!shared.isEmpty())
+        queueCopy(local, own, date, name);
+    return true;
 }
 
 void Recorder::update_recordFile(const QString &name, int direction) {
@@ -243,30 +273,25 @@ void Recorder::retryPending() {
         m_retry.stop();
         return;
     }
+    const QJsonArray todo = m_pending;
+    m_pending = {};
     QJsonArray still;
-    for (const QJsonValue &v : std::as_const(m_pending)) {
+    for (const QJsonValue &v : todo) {
         const QJsonObject o = v.toObject();
         const QString kind = o.value(QStringLiteral("kind")).toString();
+        const QString phone = o.value(QStringLiteral("phone")).toString();
+        const QDate date =
+            QDate::fromString(o.value(QStringLiteral("date")).toString(), Qt::ISODate);
+        const QString name = o.value(QStringLiteral("name")).toString();
         if (kind == QLatin1String("copy")) {
             const QString from = o.value(QStringLiteral("from")).toString();
-            // A local file that is gone has nothing left to copy.
-            if (!QFileInfo::exists(from) ||
-                copyFile(from, o.value(QStringLiteral("to")).toString()))
+            const QString to = sharedFile(phone, date, name);
+            // A local file that is gone, or no share any more: nothing left to copy.
+            if (!QFileInfo::exists(from) || to.isEmpty() || copyFile(from, to))
                 continue;
         } else if (kind == QLatin1String("fetch")) {
-            const QString to = o.value(QStringLiteral("to")).toString();
-            const QString local = o.value(QStringLiteral("local")).toString();
-            HttpClient client(m_ctx.hosts());
-            client.setMaxBody(kMaxRecording);
-            const QUrl address(o.value(QStringLiteral("address")).toString());
-            bool ok = QDir().mkpath(QFileInfo(to).path()) &&
-                      client.download(address, to, kDownloadTimeoutMs).ok;
-            if (!ok && to != local)
-                ok = QDir().mkpath(QFileInfo(local).path()) &&
-                     client.download(address, local, kDownloadTimeoutMs).ok;
-            if (ok) {
-                update_recordFile(o.value(QStringLiteral("name")).toString(),
-                                  o.value(QStringLiteral("direction")).toInt());
+            if (storeSkb(o.value(QStringLiteral("address")).toString(), phone, date, name)) {
+                update_recordFile(name, o.value(QStringLiteral("direction")).toInt());
                 continue;
             }
         } else {
@@ -274,6 +299,9 @@ void Recorder::retryPending() {
         }
         still.append(o);
     }
+    // What storing queued meanwhile (a copy after a local save) comes after.
+    for (const QJsonValue &v : std::as_const(m_pending))
+        still.append(v);
     m_pending = still;
     savePending();
     if (m_pending.isEmpty())

@@ -75,6 +75,11 @@ private:
     bool copyToShare(const QString &local, const QString &phone, const QDate &date,
                      const QString &name);
     bool copyFile(const QString &from, const QString &to) const;
+    void queueCopy(const QString &local, const QString &phone, const QDate &date,
+                   const QString &name);
+    QString sharedFile(const QString &phone, const QDate &date, const QString &name) const;
+    bool storeSkb(const QString &address, const QString &own, const QDate &date,
+                  const QString &name);
     bool fetch(const QUrl &url, const QString &file, const HttpClient::Headers &headers);
     void storageFailed();
     void loadPending();
