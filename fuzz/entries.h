@@ -20,10 +20,17 @@ int decoders(const std::uint8_t *data, std::size_t size);
 int settings(const std::uint8_t *data, std::size_t size);
 int linerecord(const std::uint8_t *data, std::size_t size);
 int imsevent(const std::uint8_t *data, std::size_t size);
+int titlecommand(const std::uint8_t *data, std::size_t size);
+int centrexanswers(const std::uint8_t *data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
-    {"flatten", flatten},       {"decoders", decoders}, {"settings", settings},
-    {"linerecord", linerecord}, {"imsevent", imsevent},
+    {"flatten", flatten},
+    {"decoders", decoders},
+    {"settings", settings},
+    {"linerecord", linerecord},
+    {"imsevent", imsevent},
+    {"titlecommand", titlecommand},
+    {"centrexanswers", centrexanswers},
 };
 
 } // namespace tdx::fuzz

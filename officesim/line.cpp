@@ -266,9 +266,11 @@ void Line::handleLgu(Desk &desk, const QStringList &f) {
         return;
     }
     if (!desk.loggedIn) {
+        // Refused as the exchange refuses a command it cannot carry out (like a busy line):
+        // a result, not a command error, which the control keeps for a refused login.
         if (cmd != QLatin1String("LOGOUT"))
-            lguEvent(desk, QStringLiteral("cmderror"), cmd,
-                     QStringLiteral("RESULT:FAIL|REASON:not logged in"));
+            lguEvent(desk, QStringLiteral("commandresult"),
+                     cmd + QStringLiteral(":FAIL|REASON:not logged in"));
         return;
     }
     if (cmd == QLatin1String("LOGOUT")) {

@@ -6,6 +6,7 @@
 #include "messaging/messagingfeature.h"
 #include "notifications/notificationsfeature.h"
 #include "service/serviceclient.h"
+#include "shell/core/pending.h"
 #include "shell/mainfrm.h"
 #include "shell/widgets/popuphost.h"
 #include "telephony/telephonyfeature.h"
@@ -120,6 +121,7 @@ struct Composition::Parts {
         hub.notifications = &notifications;
 
         window.updateNotes = [this] { console.showUpdateNotes(); };
+        window.updateCheck = [] { notBuiltYet("update check"); };
         notifications.showNotificationPage = [this] {
             window.showAndRestore();
             window.selectTab(2);

@@ -373,6 +373,7 @@ void TmainFrm::buildMainView() {
     connect(logoutButton, &QPushButton::clicked, this, &TmainFrm::askLogout);
     auto *update = flatButton(QStringLiteral("업데이트"), QStringLiteral("updateButton"), bottom);
     update->setGeometry(62, 8, 56, 24);
+    connect(update, &QPushButton::clicked, this, [] { notBuiltYet("update"); });
     auto *remote = flatButton(QStringLiteral("원격지원"), QStringLiteral("remoteButton"), bottom);
     remote->setGeometry(120, 8, 56, 24);
     connect(remote, &QPushButton::clicked, this, [this] {

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tdx {
@@ -36,6 +37,8 @@ TcentrexFrm::TcentrexFrm(AppContext &ctx, const BrowserFactory &browsers, QWidge
     setObjectName(QStringLiteral("centrexFrm"));
     setWindowTitle(QStringLiteral("U+ Centrex"));
     auto *layout = new QVBoxLayout(this);
+    // The window waits as a 1x1 speck between uses; the layout must not hold it bigger.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_explanation = new QLabel(
         QStringLiteral("유플러스 로그인 정책 변경으로 인해 녹취파일 다운로드를 위해서는 인증문자를 "
                        "입력하시고 \"확인\" 버튼을 눌러주세요."),
@@ -59,6 +62,12 @@ TcentrexFrm::TcentrexFrm(AppContext &ctx, const BrowserFactory &browsers, QWidge
     resize(kFullSize);
     if (parent)
         move(parent->geometry().center() - rect().center());
+    // A main window near the screen's edge must not push the login form off the screen.
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(qBound(area.left(), x(), qMax(area.left(), area.right() - width() + 1)),
+             qBound(area.top(), y(), qMax(area.top(), area.bottom() - height() + 1)));
+    }
     m_createdAt = pos();
 }
 

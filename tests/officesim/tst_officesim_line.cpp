@@ -69,7 +69,7 @@ private Q_SLOTS:
     void loginSettingsAndCommandErrors() {
         LineDesk a(*sim, QStringLiteral("lgu"));
         a.send({QStringLiteral("MAKECALL"), kOutside});
-        QCOMPARE(a.take(), strs({"cmderror MAKECALL RESULT:FAIL|REASON:not logged in"}));
+        QCOMPARE(a.take(), strs({"commandresult MAKECALL:FAIL|REASON:not logged in"}));
         a.send({QStringLiteral("LOGIN"), kA, QStringLiteral("wrong")});
         QCOMPARE(a.take(), strs({"cmderror LOGIN RESULT:FAIL|REASON:login refused"}));
         // The control's settings come before every login, as often as it logs in.

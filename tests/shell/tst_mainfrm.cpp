@@ -269,6 +269,28 @@ private Q_SLOTS:
         QVERIFY(!rig.session.loggedIn);
     }
 
+    void unexpectedLoginFailure() {
+        ClientRig rig(5);
+        Window win(rig);
+        // A step that fails unexpectedly is reported; the login view is as before the attempt.
+        LoginSteps &steps = rig.client.loginFlow().steps;
+        steps.loadUser = []() -> LoginSteps::User { throw std::runtime_error("no user record"); };
+        fillLogin(win.w, QStringLiteral("0212345678"), QStringLiteral("demo"),
+                  QStringLiteral("demo1234"));
+        clickLogin(win.w);
+        QVERIFY(!rig.session.loggedIn);
+        QVERIFY(win.w.loginViewShown());
+        QVERIFY(!child<QLabel>(win.w, "loginNotice")->isVisible());
+        QVERIFY(!rig.ctx.view.loadingVisible());
+        QVERIFY(rig.ctx.view.enabled());
+        QTRY_COMPARE(rig.sim.server()
+                         .store()
+                         .scalar(QStringLiteral("SELECT COUNT(*) FROM exceptions WHERE fcname = "
+                                                "'login'"))
+                         .toInt(),
+                     1);
+    }
+
     void serviceDownDuringLogin() {
         ClientRig rig(5);
         rig.prompter.clear();

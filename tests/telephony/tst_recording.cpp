@@ -124,6 +124,8 @@ private Q_SLOTS:
         QTest::newRow("drive") << "C:78_20261212_a.wav" << false;
         QTest::newRow("unc") << "\\\\srv\\5678_20261212.wav" << false;
         QTest::newRow("no date") << "5678_abc_x.wav" << false;
+        // Else it would land outside the dated folders.
+        QTest::newRow("no such day") << "5678_20261399_x.wav" << false;
         QTest::newRow("no wav") << "5678_20261212_x.exe" << false;
         QTest::newRow("line break") << "5678_20261212_x\n.wav" << false;
         QTest::newRow("empty") << "" << false;
@@ -424,12 +426,19 @@ private Q_SLOTS:
         QCOMPARE(web.findChild<QLabel *>(QStringLiteral("explanationLabel"))->text(),
                  QStringLiteral("유플러스 로그인 정책 변경으로 인해 녹취파일 다운로드를 위해서는 "
                                 "인증문자를 입력하시고 \"확인\" 버튼을 눌러주세요."));
+        // Made beside a main window at the screen's corner, it still opens on the screen.
+        QWidget corner;
+        corner.setGeometry(0, 0, 408, 618);
+        TcentrexFrm cornered(rig.ctx, WebEngineBrowser::factory({}), &corner);
+        const QRect area = cornered.screen()->availableGeometry();
+        QVERIFY(area.contains(cornered.geometry().topLeft()));
+        web.show();
         web.place(1, 20, 30);
         QCOMPARE(web.geometry(), QRect(30, 20, 1242, 682));
         web.place(2, 0, 0);
         QCOMPARE(web.size(), QSize(1242, 682));
         web.place(0, 0, 0);
-        QCOMPARE(web.size(), QSize(1, 1));
+        QCOMPARE(web.size(), QSize(1, 1)); // shown, yet no bigger than a speck
         QVERIFY(web.keepAliveTimer().isActive());
         QCOMPARE(web.keepAliveTimer().interval(), 60000);
 

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace tdx;
@@ -80,6 +81,14 @@ QStringList lineCommands(ClientRig &rig, const QString &name) {
         if (c.value(1) == name)
             out << c.mid(2).join(QLatin1Char(' '));
     return out;
+}
+
+// The rig's context with another service client (other hosts).
+AppContext contextWith(ClientRig &rig, ServiceClient &service) {
+    return AppContext{rig.prompter,    rig.launcher,      rig.clock,    rig.files,
+                      rig.desktop,     rig.drives,        rig.settings, rig.loginKey,
+                      rig.session,     service,           rig.ctx.view, rig.ctx.notices,
+                      rig.ctx.folders, rig.ctx.executable};
 }
 
 int reports(ClientRig &rig, const QString &label) {
@@ -180,6 +189,7 @@ private Q_SLOTS:
         ClientRig rig(office());
         rig.settings.write(QStringLiteral("upluspass"), QStringLiteral("wrong"));
         Desk d(rig);
+        d.line().setLoginWatch(100);
         QSignalSpy errors(&rig.lgu, &LguControl::OnSendCmdErrorEvent);
         d.login();
         QVERIFY(rig.session.loggedIn); // the service session goes on
@@ -188,6 +198,9 @@ private Q_SLOTS:
         QCOMPARE(d.noticeCaption(), QStringLiteral("U+서버연결 실패"));
         QCOMPARE(d.noticeHint(),
                  QStringLiteral("프로그램을 재시작하시거나 U+비밀번호를 다시 설정해주세요."));
+        // The line has answered: the login watch does not replace the answer with "connecting".
+        QTest::qWait(300);
+        QCOMPARE(d.noticeCaption(), QStringLiteral("U+서버연결 실패"));
         rig.ctx.notices.hide(Notice::Telephony);
         rig.lgu.Login(QStringLiteral("0212345678"), QStringLiteral("wrong"), QString());
         QTRY_COMPARE(errors.size(), 2);
@@ -220,6 +233,48 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
         QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 2);
         QTRY_VERIFY(!d.noticeShown()); // the login result hides it again
+
+        // A logout right after a drop: the reconnect still due never logs the closed session in.
+        QVERIFY(rig.sim.server().line().drop(QStringLiteral("0212345678")));
+        QTRY_COMPARE(dropped.size(), 2);
+        QVERIFY(d.timer("uplus_connect").isActive());
+        d.logout();
+        QVERIFY(!d.timer("uplus_connect").isActive());
+    }
+
+    void connectivityProbeTellsAndTakesBack() {
+        ClientRig rig(office());
+        // The service host: away at first, then back on the same port.
+        QTcpServer host;
+        QVERIFY(host.listen(QHostAddress::LocalHost));
+        const quint16 port = host.serverPort();
+        host.close();
+        Hosts hosts = rig.sim.hosts();
+        hosts.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port));
+        ServiceClient service(rig.app.path(), hosts, rig.clock, rig.prompter,
+                              [&] { return rig.session.identity(); });
+        AppContext ctx = contextWith(rig, service);
+        SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1"));
+        QTimer a, b, c;
+        TelephonySession line(ctx, lgu, rig.fakeIms, {a, b, c}, nullptr);
+        const NoticeBoard &notices = rig.ctx.notices;
+        for (int miss = 1; miss <= 5; ++miss) {
+            QElapsedTimer took;
+            took.start();
+            line.probe();
+            QVERIFY2(took.elapsed() < 100, "the probe does not wait for its answer");
+            QTRY_COMPARE(line.connectivityFailures(), miss);
+            QCOMPARE(notices.shown(Notice::Service), miss == 5);
+        }
+        QCOMPARE(notices.hint(Notice::Service),
+                 QStringLiteral("서버에 연결할 수 없습니다. 네트워크 연결을 확인해주세요."));
+        // The window restored meanwhile resets the count; the next success still takes the
+        // notice back, and it was the service host that was asked.
+        line.resetConnectivityFailures();
+        QVERIFY(host.listen(QHostAddress::LocalHost, port));
+        line.probe();
+        QTRY_VERIFY(!notices.shown(Notice::Service));
+        QVERIFY(host.hasPendingConnections() || host.waitForNewConnection(1000));
     }
 
     void lineThatStaysDownCausesNoStormAndNoWait() {
@@ -682,10 +737,7 @@ private Q_SLOTS:
         down.centrex = QUrl(QStringLiteral("https://127.0.0.1:1"));
         ServiceClient service(rig.app.path(), down, rig.clock, rig.prompter,
                               [&] { return rig.session.identity(); });
-        AppContext ctx{rig.prompter,    rig.launcher,      rig.clock,    rig.files,
-                       rig.desktop,     rig.drives,        rig.settings, rig.loginKey,
-                       rig.session,     service,           rig.ctx.view, rig.ctx.notices,
-                       rig.ctx.folders, rig.ctx.executable};
+        AppContext ctx = contextWith(rig, service);
         SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1"));
         QTimer a, b, c;
         TelephonySession session(ctx, lgu, ims, {a, b, c}, nullptr);

@@ -22,7 +22,7 @@ LoginFlow::Outcome LoginFlow::login(const Input &input) {
     try {
         outcome = run(input);
     } catch (const std::exception &e) {
-        m_view.hideLoading();
+        endAttempt();
         m_window.showAndRestore();
         m_running = false;
         logout();

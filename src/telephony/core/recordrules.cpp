@@ -10,7 +10,7 @@ bool validLguName(const QString &name) {
         QStringLiteral("^[0-9A-Za-z]{4}_[0-9]{8}[0-9A-Za-z]*(_[0-9A-Za-z+\\-]+)*\\.wav$"));
     if (name.size() > 200 || name.contains(QLatin1String("..")))
         return false;
-    return form.match(name).hasMatch();
+    return form.match(name).hasMatch() && lguDate(name).isValid();
 }
 
 QDate lguDate(const QString &name) {

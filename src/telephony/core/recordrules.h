@@ -11,7 +11,8 @@ namespace tdx::records {
 
 // A name from the Centrex record list becomes a file name only when it stays inside its folder
 // and has the list's form: four characters (the extension), "_", a field that begins with the
-// date yyyymmdd, more fields, ".wav". No separator, "..", drive or control character.
+// date yyyymmdd (a day that exists), more fields, ".wav". No separator, "..", drive or control
+// character.
 bool validLguName(const QString &name);
 // The recording's date: characters 1–8 of its second "_"-separated field.
 QDate lguDate(const QString &name);

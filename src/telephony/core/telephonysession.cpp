@@ -98,6 +98,8 @@ void TelephonySession::login() {
 
 void TelephonySession::logout() {
     m_loginWatch.stop();
+    // A reconnect still due would log the closed session back in on the line.
+    m_timers.uplusConnect.stop();
     m_lgu.Logout();
     // The next session's first command error is shown again.
     m_commandErrorShown = false;
@@ -162,6 +164,8 @@ void TelephonySession::onLoginResult(const QString &payload) {
 }
 
 void TelephonySession::onCommandError(const QString &, const QString &) {
+    // The line answered: what it said is shown, not that it is still being reached.
+    m_loginWatch.stop();
     m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendCmdErrorEvent"), [&] {
         if (m_commandErrorShown)
             return;
@@ -243,12 +247,16 @@ void TelephonySession::probe() {
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
+        // The notice goes with the first success after it, whatever reset the count meanwhile
+        // (a restored window, a new login).
         if (reached) {
-            if (m_failures >= 5)
+            if (m_probeNoticeShown)
                 m_ctx.notices.serviceReachable(true, HttpReply::Failure::None);
+            m_probeNoticeShown = false;
             m_failures = 0;
         } else if (++m_failures == 5) {
             m_ctx.notices.serviceReachable(false, HttpReply::Failure::Connection);
+            m_probeNoticeShown = true;
         }
     };
     connect(socket, &QTcpSocket::connected, this, [done] { done(true); });

@@ -72,6 +72,8 @@ public:
     void onNetworkError();
     void onReconnectTick();
     void onImsPoll();
+    // i_connect's tick: whether the network reaches the service host.
+    void probe();
 
 Q_SIGNALS:
     // Every event the poll takes from the library (the call handling listens here).
@@ -82,7 +84,6 @@ private:
     static constexpr int kPollBudgetMs = 50;
     void logImsEvent(const ImsEvent &event);
     bool provider() const; // true for SK Broadband
-    void probe();
     void handleLoginResult(const QString &payload);
 
     AppContext &m_ctx;
@@ -94,6 +95,7 @@ private:
     bool m_commandErrorShown = false;
     QStringList m_imsLog{QStringLiteral("Memo3")};
     int m_failures = 0;
+    bool m_probeNoticeShown = false;
     EventQueue m_events;
     // After an LG U+ login: no login result in time means the line cannot be reached.
     QTimer m_loginWatch;
