@@ -57,7 +57,8 @@ HttpReply HttpClient::download(const QUrl &url, const QString &file, int timeout
         return r;
     }
     HttpReply r = send("GET", url, nullptr, timeoutMs, headers, &sink);
-    if (r.ok && sink.error() != QFileDevice::NoError) {
+    // A disk that fills half way is the disk's failure, not the network's.
+    if (sink.error() != QFileDevice::NoError) {
         r.ok = false;
         r.error = QStringLiteral("cannot write %1: %2").arg(file, sink.errorString());
         r.failure = HttpReply::Failure::Storage;
@@ -101,19 +102,29 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
 
     QNetworkReply *reply = body ? manager.sendCustomRequest(request, verb, *body)
                                 : manager.sendCustomRequest(request, verb);
-    bool tooLarge = false, late = false;
+    bool tooLarge = false, late = false, unwritten = false;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
         if (received > m_maxBody && !tooLarge) {
             tooLarge = true;
             reply->abort();
         }
     });
-    // A download goes to its file as it arrives (an HTTP error page does not).
+    // A download goes to its file as it arrives (an HTTP error page does not); a write that
+    // fails ends the transfer.
+    const auto store = [&](const QByteArray &bytes) {
+        const qint64 n = sink->write(bytes);
+        if (n == bytes.size()) {
+            result.written += n;
+        } else if (!unwritten) {
+            unwritten = true;
+            reply->abort();
+        }
+    };
     if (sink)
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() < 400 &&
-                !tooLarge)
-                result.written += sink->write(reply->readAll());
+                !tooLarge && !unwritten)
+                store(reply->readAll());
         });
     // The transfer time-out restarts with every byte; this one does not.
     QTimer deadline;
@@ -131,7 +142,10 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
     deadline.stop();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (tooLarge) {
+    if (unwritten) {
+        result.error = QStringLiteral("cannot write: ") + sink->errorString();
+        result.failure = HttpReply::Failure::Storage;
+    } else if (tooLarge) {
         result.error = QStringLiteral("answer larger than %1 bytes").arg(m_maxBody);
         result.failure = HttpReply::Failure::TooLarge;
     } else if (late) {
@@ -140,7 +154,7 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
     } else {
         if (reply->isOpen()) {
             if (sink && result.status < 400)
-                result.written += sink->write(reply->readAll());
+                store(reply->readAll());
             else
                 result.body = reply->readAll();
         }

@@ -37,7 +37,8 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
       }) {
     m_openCentrex->setSingleShot(true);
     connect(m_openCentrex, &QTimer::timeout, this, [this] {
-        if (m_ctx.view.autoRecord())
+        // The Centrex site records LG U+ lines only: an SK Broadband office has no login there.
+        if (m_ctx.view.autoRecord() && !skBroadband())
             openCentrexSession();
     });
     connect(m_chkCentrex, &QTimer::timeout, this, [this] {

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace tdx;
 using tdx::test::OfficesimFixture;
@@ -168,6 +170,26 @@ private Q_SLOTS:
         }
         // Nothing but the whole file is left in the folder (no temporary name).
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("whole.wav")});
+    }
+
+    void aDiskThatFillsHalfWayIsTheDisks() {
+        SlowServer server;
+        server.body = QByteArray(400000, 'x');
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("full.wav"));
+        // The process may write no file beyond 64 KB: the disk is full from there on.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit full = before;
+        full.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        const HttpReply r = HttpClient(Hosts{}).download(server.url(), target, 5000);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.failure, HttpReply::Failure::Storage);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     void oversizedAnswersAreCutOff() {

@@ -158,15 +158,21 @@ private Q_SLOTS:
         QCOMPARE(unknown.company, QStringLiteral("등록되지 않은 번호입니다."));
         QCOMPARE(unknown.employee, QStringLiteral("배정된 직원이 없습니다."));
         QVERIFY(!unknown.detailShown);
-        const AlertLines known = calllines::sms(
-            QStringLiteral("01011112222"), QStringLiteral("세금계산서\r\n확인"),
-            answer(
-                "{\"return\":[{\"m_num\":\"7\",\"m_com\":\"A\",\"m_name\":\"kim\",\"m_hp\":"
-                "\"010-1111-2222\",\"m_name_ceo\":\"lee\",\"m_hp_ceo\":\"\",\"u_name\":\"\"}]}"));
-        QCOMPARE(known.picture, QStringLiteral("img/company.gif"));
-        QCOMPARE(known.company, QStringLiteral("A(kim)"));
-        QCOMPARE(known.employee, QStringLiteral("배정된 직원이 없습니다."));
-        QCOMPARE(known.detail, QStringLiteral("세금계산서\r\n확인"));
+        // Nobody assigned: the service writes "null", the directory leaves it empty.
+        for (const char *nobody : {"", "null"}) {
+            const AlertLines known = calllines::sms(
+                QStringLiteral("01011112222"), QStringLiteral("세금계산서\r\n확인"),
+                answer(QByteArray(
+                           "{\"return\":[{\"m_num\":\"7\",\"m_com\":\"A\",\"m_name\":\"kim\","
+                           "\"m_hp\":\"010-1111-2222\",\"m_name_ceo\":\"lee\",\"m_hp_ceo\":\"\","
+                           "\"u_name\":\"") +
+                       nobody + "\"}]}"));
+            QCOMPARE(known.picture, QStringLiteral("img/company.gif"));
+            QCOMPARE(known.company, QStringLiteral("A(kim)"));
+            QCOMPARE(known.employee, QStringLiteral("배정된 직원이 없습니다."));
+            QCOMPARE(known.detail, QStringLiteral("세금계산서\r\n확인"));
+            QVERIFY(known.detailShown);
+        }
         QCOMPARE(calllines::smsForService(QStringLiteral("a\vb\r\nc\nd")),
                  QStringLiteral("a|b||c|d"));
     }
@@ -184,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(d.alerts.ringing[0].number, QStringLiteral("02-661-3054"));
         QCOMPARE(d.alerts.ringing[0].company, kCallerLine);
         QCOMPARE(d.alerts.ringing[1].company, kCallerLine);
-        QVERIFY(d.alerts.ringing[1].employee.startsWith(QStringLiteral("배정된 직원")));
+        QCOMPARE(d.alerts.ringing[1].employee, QStringLiteral("배정된 직원 : 김도윤"));
         QVERIFY(d.alerts.ringing[1].detailShown);
         QCOMPARE(last(rig, "customer_tel").field(QStringLiteral("tel")), kCaller);
         QVERIFY(rig.kindsSince(before).contains(QStringLiteral("customer_tel")));

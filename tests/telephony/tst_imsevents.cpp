@@ -312,6 +312,18 @@ private Q_SLOTS:
         d.line.onImsPoll();
         QVERIFY(d.imsCalls.recordingAddress().isEmpty());
 
+        // An address announced after its call's end is not the next caller's recording.
+        ims.events << ev(8, 776, 0, kCaller, kDesk, QStringLiteral("http://127.0.0.1/r/3.wav"))
+                   << ev(7, 1, 0, kCaller, kDesk);
+        d.line.onImsPoll();
+        QVERIFY(d.imsCalls.recordingAddress().isEmpty());
+        // A call dialled on the handset after an incoming one: no click-call events, still
+        // outgoing.
+        ims.events << ev(14, 1, 0, kCaller, kDesk)
+                   << ev(11, 1, 0, kDesk, QStringLiteral("01066667777"));
+        d.line.onImsPoll();
+        QCOMPARE(d.calls.popups.last(), qMakePair(QStringLiteral("01066667777"), 1));
+
         // A received SMS: the sender looked up first, then the alert and the report.
         ims.events << ev(3, 1, 0, kCaller, kDesk, QStringLiteral("세금\r\n확인"));
         d.line.onImsPoll();

@@ -261,7 +261,9 @@ private Q_SLOTS:
         QVERIFY(rig.sim.journal()
                     .withPath(QStringLiteral("/premium/PHP/deleteRecordFile.php"))
                     .isEmpty());
-        QVERIFY(!QFile::exists(rig.app.file(QStringLiteral("evil.wav"))));
+        QVERIFY(rig.sim.journal()
+                    .withPath(QStringLiteral("/premium/PHP/recorddownload.html"))
+                    .isEmpty());
         // {"return":null}: an empty list, no report.
         rig.sim.server().route(QStringLiteral("/RestApi/recordlist"),
                                [](const officesim::Request &) {
@@ -276,11 +278,46 @@ private Q_SLOTS:
         RecordingDesk r(rig);
         QVERIFY(r.d.login());
         QVERIFY(!r.web.loggedIn());
+        // The user is logging in with the window at full size (its SMS code): a call's end
+        // leaves it as it is.
+        r.web.place(1, 100, 400);
+        r.web.show();
         QElapsedTimer t;
         t.start();
         r.recorder.t_stoprecordTimer();
         QVERIFY(t.elapsed() < 5000); // no wait for a page that cannot come
         QVERIFY(rig.sim.journal().withPath(QStringLiteral("/RestApi/recordlist")).isEmpty());
+        QVERIFY(r.web.isVisible());
+        QCOMPARE(r.web.size(), QSize(1242, 682));
+    }
+
+    void aPageInsteadOfTheRecordingIsNoRecording() {
+        ClientRig rig(office());
+        RecordingDesk r(rig);
+        QVERIFY(r.login());
+        // The session was lost on the site: the download brings its login page, length and all.
+        rig.sim.server().route(QStringLiteral("/premium/PHP/recorddownload.html"),
+                               [](const officesim::Request &) {
+                                   return officesim::Response::text(
+                                       "<html><img src=\"/premium/img/btn_login.gif\"></html>");
+                               });
+        QVERIFY(r.recordedCall(kCaller));
+        QCOMPARE(r.listed().size(), 1);
+        const QString name = r.listed().first()->name;
+        QVERIFY(!QFile::exists(r.localFile(name)));
+        // A page an older fetch left under the recording's name is no recording either: the
+        // recording stays on the site, nothing is reported.
+        QVERIFY(QDir().mkpath(QFileInfo(r.localFile(name)).path()));
+        QFile left(r.localFile(name));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("<html>login</html>");
+        left.close();
+        r.recorder.t_stoprecordTimer();
+        QCOMPARE(r.listed().size(), 1);
+        QCOMPARE(kinds(rig, "update_recordFile"), 0);
+        QVERIFY(rig.sim.journal()
+                    .withPath(QStringLiteral("/premium/PHP/deleteRecordFile.php"))
+                    .isEmpty());
     }
 
     void aShareAwayIsCopiedLater() {

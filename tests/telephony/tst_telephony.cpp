@@ -242,6 +242,19 @@ private Q_SLOTS:
         QVERIFY(!d.timer("uplus_connect").isActive());
     }
 
+    void onlyLguOfficesOpenTheCentrexSite() {
+        ClientRig rig(office());
+        Desk d(rig);
+        rig.ctx.view.setAutoRecord(true);
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+        d.timer("t_openCentrex").start(0);
+        QTest::qWait(50);
+        QVERIFY(!d.telephony().centrexWindow());
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+        d.timer("t_openCentrex").start(0);
+        QTRY_VERIFY(d.telephony().centrexWindow());
+    }
+
     void connectivityProbeTellsAndTakesBack() {
         ClientRig rig(office());
         // The service host: away at first, then back on the same port.

@@ -10,6 +10,11 @@ const QString kUnregistered = QStringLiteral("등록되지 않은 번호입니�
 const QString kNoEmployee = QStringLiteral("배정된 직원이 없습니다.");
 const QString kEmployee = QStringLiteral("배정된 직원 : ");
 
+// The service writes "null" for a customer nobody is assigned to; the directory leaves it empty.
+QString employeeLine(const QString &name) {
+    return name.isEmpty() || name == QLatin1String("null") ? kNoEmployee : kEmployee + name;
+}
+
 // An answer that names no customer: no row, or "null" where the customer would be.
 bool unregistered(const ResponseTable &answer) {
     return answer.rowCount() == 0 || answer.first() == QLatin1String("null");
@@ -81,8 +86,7 @@ AlertLines ringing(const QString &number, const ResponseTable &answer) {
     l.picture = picture(answer);
     l.number = text::phoneWithDashes(number);
     l.company = companyLine(field(answer, "m_com"), contactName(number, answer));
-    const QString employee = field(answer, "u_name");
-    l.employee = employee == QLatin1String("null") ? kNoEmployee : kEmployee + employee;
+    l.employee = employeeLine(field(answer, "u_name"));
     QString content = field(answer, "content");
     content.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     content.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -101,7 +105,7 @@ AlertLines ringingAtOnce(const QString &number, const KnownCaller &known) {
     l.company =
         companyLine(known.company,
                     known.contact.isEmpty() ? std::nullopt : std::optional<QString>(known.contact));
-    l.employee = known.employee.isEmpty() ? kNoEmployee : kEmployee + known.employee;
+    l.employee = employeeLine(known.employee);
     return l;
 }
 
@@ -120,8 +124,7 @@ AlertLines sms(const QString &number, const QString &message, const ResponseTabl
     else if (!key.isEmpty() && text::phoneKey(field(answer, "m_hp_ceo")) == key)
         name = field(answer, "m_name_ceo");
     l.company = companyLine(field(answer, "m_com"), name);
-    const QString employee = field(answer, "u_name");
-    l.employee = employee.isEmpty() ? kNoEmployee : kEmployee + employee;
+    l.employee = employeeLine(field(answer, "u_name"));
     l.detail = message;
     return l;
 }

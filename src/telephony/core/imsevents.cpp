@@ -329,7 +329,9 @@ void ImsCalls::handle(const ImsEvent &e) {
         m_handler.received_sms(e.dn1, e.extInfo);
         break;
     case 7:
-        // A caller id starts an incoming call.
+        // A caller id starts an incoming call; an address announced after the last call's end
+        // belongs to that call, never to this one.
+        m_address.clear();
         m_call.ring(e.dn1, CallState::Incoming);
         m_handler.ringingAlert(e.dn1);
         break;
@@ -338,6 +340,8 @@ void ImsCalls::handle(const ImsEvent &e) {
             m_address = e.extInfo;
         break;
     case 11:
+        // An outgoing call, also one dialled on the handset (no click-call events before it).
+        m_call.setDirection(CallState::Outgoing);
         m_call.setNumber(e.dn2);
         m_calls.show_callHistoryFrm(e.dn2, m_call.direction());
         break;

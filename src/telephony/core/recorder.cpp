@@ -30,6 +30,16 @@ bool usable(const QString &path) {
     return !path.startsWith(QLatin1String("\\\\"));
 #endif
 }
+
+// Whether a file holds a recording (a RIFF "WAVE" file) and not, say, the login page a lost
+// session was redirected to.
+bool isRecording(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
 } // namespace
 
 Recorder::Recorder(AppContext &ctx, CallState &call, CentrexClient &centrex, QObject *parent)
@@ -56,12 +66,14 @@ void Recorder::t_stoprecordTimer() {
     m_ctx.service.guard(kForm, QStringLiteral("t_stoprecordTimer"), [&] {
         // The direction belongs to the call that ended, whatever rang since.
         const int direction = m_call.lastEnded().direction;
-        if (m_web)
+        // A window the user is logging in with (its SMS code) is left alone.
+        const bool session = m_web && m_web->loggedIn();
+        if (session)
             m_web->showTiny();
         const QStringList stored = download_record(m_ctx.session.officePhone);
         for (const QString &name : stored)
             update_recordFile(name, direction);
-        if (m_web)
+        if (session)
             m_web->hideWindow();
     });
     retryPending();
@@ -96,7 +108,9 @@ QStringList Recorder::download_record(const QString &phone) {
         const QDate date = records::lguDate(name);
         const QString folder = records::tree(m_ctx.folders.data, phone, date);
         const QString local = QDir(folder).filePath(name);
-        if (!QFileInfo::exists(local)) {
+        // A file here already is neither fetched nor copied again, unless it is no recording.
+        const bool here = QFileInfo::exists(local) && isRecording(local);
+        if (!here) {
             if (!QDir().mkpath(folder)) {
                 storageFailed();
                 continue;
@@ -111,7 +125,8 @@ QStringList Recorder::download_record(const QString &phone) {
                 continue; // it stays on the site for the next fetch
         }
         stored << name;
-        copyToShare(local, phone, date, name);
+        if (!here)
+            copyToShare(local, phone, date, name);
     }
     // Deleted on the site: only what is here, whole.
     if (!stored.isEmpty()) {
@@ -123,8 +138,11 @@ QStringList Recorder::download_record(const QString &phone) {
             query += QStringLiteral("&chk[%1]=").arg(i) +
                      QString::fromLatin1(
                          QUrl::toPercentEncoding(stored[i].left(4) + QLatin1Char('|') + stored[i]));
-        m_web->open(hosts.centrexUrl(query), kPageWaitMs);
-        m_ctx.service.recording_log(stored.first(), QStringLiteral("녹취파일 삭제완료"));
+        if (m_web->open(hosts.centrexUrl(query), kPageWaitMs))
+            m_ctx.service.recording_log(stored.first(), QStringLiteral("녹취파일 삭제완료"));
+        else
+            m_ctx.service.fail(kCentrex, QStringLiteral("download_record"),
+                               QStringLiteral("delete page did not come"));
     }
     m_web->keepAlive(true);
     return stored;
@@ -134,8 +152,14 @@ bool Recorder::fetch(const QUrl &url, const QString &file, const HttpClient::Hea
     HttpClient client(m_ctx.hosts());
     client.setMaxBody(kMaxRecording);
     const HttpReply reply = client.download(url, file, kDownloadTimeoutMs, headers);
-    if (reply.ok)
+    if (reply.ok && isRecording(file))
         return true;
+    if (reply.ok) {
+        QFile::remove(file); // what came is ours, not the office's: the recording stays on the site
+        m_ctx.service.fail(kCentrex, QStringLiteral("download_record"),
+                           QStringLiteral("not a recording: ") + url.toString());
+        return false;
+    }
     m_ctx.service.fail(kCentrex, QStringLiteral("download_record"), reply.error);
     if (reply.failure == HttpReply::Failure::Storage)
         storageFailed();
@@ -235,9 +259,9 @@ bool Recorder::storeSkb(const QString &address, const QString &own, const QDate 
     HttpClient client(m_ctx.hosts());
     client.setMaxBody(kMaxRecording);
     if (!shared.isEmpty() && usable(shared) && QDir().mkpath(QFileInfo(shared).path())) {
-        const HttpReply reply = client.download(QUrl(address), shared, kDownloadTimeoutMs);
+        const HttpReply reply = client.download(QUrl(address), shared, kSkbTimeoutMs);
         if (reply.ok)
-            return true;
+            return skbRecording(shared);
         if (reply.failure != HttpReply::Failure::Storage) {
             m_ctx.service.fail(kForm, QStringLiteral("save_record"), reply.error);
             return false;
@@ -247,16 +271,26 @@ bool Recorder::storeSkb(const QString &address, const QString &own, const QDate 
         storageFailed();
         return false;
     }
-    const HttpReply reply = client.download(QUrl(address), local, kDownloadTimeoutMs);
+    const HttpReply reply = client.download(QUrl(address), local, kSkbTimeoutMs);
     if (!reply.ok) {
         m_ctx.service.fail(kForm, QStringLiteral("save_record"), reply.error);
         if (reply.failure == HttpReply::Failure::Storage)
             storageFailed();
         return false;
     }
+    if (!skbRecording(local))
+        return false;
     if (!shared.isEmpty())
         queueCopy(local, own, date, name);
     return true;
+}
+
+bool Recorder::skbRecording(const QString &file) {
+    if (isRecording(file))
+        return true;
+    QFile::remove(file);
+    m_ctx.service.fail(kForm, QStringLiteral("save_record"), QStringLiteral("not a recording"));
+    return false;
 }
 
 void Recorder::update_recordFile(const QString &name, int direction) {
@@ -273,8 +307,13 @@ void Recorder::retryPending() {
         m_retry.stop();
         return;
     }
+    // The service is told of a stored recording only within a session; a retry already running
+    // (its downloads wait in an event loop) is not started twice.
+    if (!m_ctx.session.loggedIn || m_retrying)
+        return;
+    m_retrying = true;
+    // The queue on disk keeps every item until its retry is over: a crash meanwhile loses none.
     const QJsonArray todo = m_pending;
-    m_pending = {};
     QJsonArray still;
     for (const QJsonValue &v : todo) {
         const QJsonObject o = v.toObject();
@@ -300,9 +339,10 @@ void Recorder::retryPending() {
         still.append(o);
     }
     // What storing queued meanwhile (a copy after a local save) comes after.
-    for (const QJsonValue &v : std::as_const(m_pending))
-        still.append(v);
+    for (qsizetype i = todo.size(); i < m_pending.size(); ++i)
+        still.append(m_pending[i]);
     m_pending = still;
+    m_retrying = false;
     savePending();
     if (m_pending.isEmpty())
         m_retry.stop();

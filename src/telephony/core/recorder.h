@@ -46,6 +46,9 @@ class Recorder : public QObject {
 public:
     static constexpr int kPageWaitMs = 30000;
     static constexpr int kDownloadTimeoutMs = 60000;
+    // The SK Broadband save runs between two polls of the line's events: it may not hold the next
+    // caller's alert for long.
+    static constexpr int kSkbTimeoutMs = 10000;
     static constexpr int kRetryMs = 60000;
     static constexpr qint64 kMaxRecording = 256LL * 1024 * 1024;
 
@@ -81,6 +84,8 @@ private:
     bool storeSkb(const QString &address, const QString &own, const QDate &date,
                   const QString &name);
     bool fetch(const QUrl &url, const QString &file, const HttpClient::Headers &headers);
+    // Whether an SK Broadband download is a recording; what is not is removed and reported.
+    bool skbRecording(const QString &file);
     void storageFailed();
     void loadPending();
     void savePending();
@@ -93,6 +98,7 @@ private:
     QJsonArray m_pending;
     QTimer m_retry;
     bool m_storageTold = false;
+    bool m_retrying = false;
 };
 
 } // namespace tdx
