@@ -9,6 +9,7 @@
 #include "support/strings.h"
 #include "support/widgets.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -181,9 +182,32 @@ private Q_SLOTS:
                      .field(QStringLiteral("offSet")),
                  QStringLiteral("0"));
 
+        // Refresh: the user's record again (the name line follows it), the buttons off while
+        // it runs.
+        rig.sim.server().store().exec(
+            QStringLiteral("UPDATE staff SET u_name = '김도현' WHERE u_tel = '0212345678'"));
+        auto *refreshButton = child<QPushButton>(s.w, "refreshButton");
+        bool offMeanwhile = false;
+        QTimer::singleShot(0, &s.w, [&] {
+            offMeanwhile = !refreshButton->isEnabled() &&
+                           !child<QPushButton>(s.w, "menuButton")->isEnabled() &&
+                           !child<QPushButton>(s.w, "filterAll")->isEnabled();
+        });
         const qint64 refresh = rig.sim.journal().lastSeq();
-        QTest::mouseClick(child<QPushButton>(s.w, "refreshButton"), Qt::LeftButton);
+        QTest::mouseClick(refreshButton, Qt::LeftButton);
         QCOMPARE(rig.kindsSince(refresh), strs({"myname", "select_group", "customer"}));
+        QVERIFY(offMeanwhile);
+        QVERIFY(refreshButton->isEnabled());
+        QVERIFY(child<QLabel>(s.w, "userNameLabel")->text().startsWith(QStringLiteral("김도현")));
+
+        // The service refusing the request code ends the program, as at the login.
+        QSignalSpy exit(&rig.ctx.view, &ViewState::exitRequested);
+        rig.clock.advanceSecs(20 * 60);
+        QTest::mouseClick(refreshButton, Qt::LeftButton);
+        QCOMPARE(
+            rig.prompter.last().text,
+            QStringLiteral("인증 오류입니다. PC 시간을 재설정해주세요. 프로그램을 종료합니다."));
+        QCOMPARE(exit.size(), 1);
     }
 
     void userWithoutGroups() {

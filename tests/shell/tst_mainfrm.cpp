@@ -404,10 +404,17 @@ private Q_SLOTS:
         QVERIFY(win.timer(QStringLiteral("t_alrim")).isActive());
         QCOMPARE(win.w.trayMenu()->actions().first()->text(), QStringLiteral("종료하기"));
         QCOMPARE(win.w.trayIcon()->toolTip(), QStringLiteral("Tandrivox"));
-        // Showing it again from the tray never logs in again.
+        // Showing it again from the tray (a click or a double click; the menu's own click
+        // shows nothing) never logs in again.
         const qint64 before = rig.sim.journal().lastSeq();
-        win.w.showAndRestore();
-        QVERIFY(win.w.isVisible());
+        Q_EMIT win.w.trayIcon()->activated(QSystemTrayIcon::Context);
+        QVERIFY(!win.w.isVisible());
+        for (const auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
+            win.w.close();
+            QVERIFY(!win.w.isVisible());
+            Q_EMIT win.w.trayIcon()->activated(reason);
+            QVERIFY(win.w.isVisible());
+        }
         QVERIFY(!rig.kindsSince(before).contains(QStringLiteral("login")));
     }
 
@@ -567,6 +574,22 @@ private Q_SLOTS:
         QVERIFY(rig.desktop.autostartOn);
         QCOMPARE(rig.desktop.autostartCommand, rig.ctx.executable);
         QCOMPARE(rig.settings.read(QStringLiteral("booting")), QStringLiteral("1"));
+        // The digest request failing stores nothing: the digest before stays.
+        const QString digest = rig.settings.read(QStringLiteral("sha512"));
+        const auto asked = [&] {
+            return rig.sim.journal().withPath(QStringLiteral("/Tandrivox/get_sha.php")).size();
+        };
+        const auto before = asked();
+        rig.sim.server().route(
+            QStringLiteral("/Tandrivox/get_sha.php"),
+            [](const officesim::Request &) { return officesim::Response::text("error", 500); });
+        lgu->findChild<QLineEdit *>(QStringLiteral("uplusPasswordEdit"))
+            ->setText(QStringLiteral("other"));
+        QTest::mouseClick(lgu->findChild<QPushButton *>(QStringLiteral("saveButton")),
+                          Qt::LeftButton);
+        QCOMPARE(rig.settings.read(QStringLiteral("upluspass")), QStringLiteral("other"));
+        QCOMPARE(asked(), before + 1);
+        QCOMPARE(rig.settings.read(QStringLiteral("sha512")), digest);
     }
 
     void testPanelOnlyForTestOffices() {
