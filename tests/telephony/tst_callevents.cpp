@@ -317,8 +317,11 @@ private Q_SLOTS:
         rig.ctx.view.setAllIncomingCalls(true);
         colleague.SendPeerMsg(QStringLiteral("0"), QString(), QStringLiteral("ALLDOMAIN"),
                               QStringLiteral("ring") + kCaller);
-        QTRY_COMPARE(d.alerts.ringing.size(), 1);
+        // At once from the loaded customers, then from the service's answer.
+        QTRY_COMPARE(d.alerts.ringing.size(), 2);
         QCOMPARE(d.alerts.ringing[0].company, kCallerLine);
+        QCOMPARE(d.alerts.ringing[1].company, kCallerLine);
+        QVERIFY(d.alerts.ringing[1].detailShown);
         QVERIFY(d.inner.isActive());
         QTRY_VERIFY(!d.alerts.shown); // t_inner closes it
         QCOMPARE(d.alerts.pauses.last(), false);
@@ -329,15 +332,15 @@ private Q_SLOTS:
         colleague.SendPeerMsg(QStringLiteral("0"), QString(), QStringLiteral("ALLDOMAIN"),
                               QStringLiteral("hello01011112222"));
         QTest::qWait(300);
-        QCOMPARE(d.alerts.ringing.size(), 1);
+        QCOMPARE(d.alerts.ringing.size(), 2);
 
         // While the user's own call rings, a colleague's ring leaves its alert alone.
         QVERIFY(d.sim().call(QStringLiteral("01055554444"), QStringLiteral("0212345678"), true));
-        QTRY_COMPARE(d.alerts.ringing.size(), 3);
+        QTRY_COMPARE(d.alerts.ringing.size(), 4);
         colleague.SendPeerMsg(QStringLiteral("0"), QString(), QStringLiteral("ALLDOMAIN"),
                               QStringLiteral("ring") + kCaller);
         QTest::qWait(400);
-        QCOMPARE(d.alerts.ringing.size(), 3);
+        QCOMPARE(d.alerts.ringing.size(), 4);
         QVERIFY(d.alerts.shown);
         QCOMPARE(d.alerts.ringing.last().number, QStringLiteral("010-5555-4444"));
 
@@ -391,7 +394,10 @@ private Q_SLOTS:
         const auto busy = rig.sim.journal().withKind(QStringLiteral("busyCall"));
         QCOMPARE(busy.size(), 1);
         QCOMPARE(busy.last().field(QStringLiteral("c_tel")), forty);
-        QCOMPARE(d.kinds(QStringLiteral("customer_tel")).size(), 2);
+        // The ring without a caller asked the service nothing and told the colleagues nothing.
+        QCOMPARE(d.kinds(QStringLiteral("customer_tel")).size(), 1);
+        QTRY_COMPARE(lineCommands(rig, QStringLiteral("PEERMSG")),
+                     QStringList{QStringLiteral("ALLDOMAIN ring") + forty});
     }
 
     void aServiceThatDoesNotAnswer() {

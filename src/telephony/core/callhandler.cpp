@@ -66,8 +66,10 @@ void CallHandler::onRing(const QString &payload) {
         return;
     m_ctx.service.clearTable1();
     ringingAlert(number);
-    m_line.control().SendPeerMsg(QStringLiteral("0"), QString(), QStringLiteral("ALLDOMAIN"),
-                                 QStringLiteral("ring") + number);
+    // Colleagues are told of a call only with its number: an empty one tells them nothing.
+    if (!number.isEmpty())
+        m_line.control().SendPeerMsg(QStringLiteral("0"), QString(), QStringLiteral("ALLDOMAIN"),
+                                     QStringLiteral("ring") + number);
 }
 
 void CallHandler::onChannelList(const QString &payload) {
@@ -129,9 +131,8 @@ void CallHandler::onPeerMessage(const QString &payload) {
                 QString number = msg;
                 number.remove(QStringLiteral("ring"));
                 m_uses.notifications.pauseCount(true);
-                const ResponseTable answer = m_uses.customers.lookupCaller(number);
-                m_uses.notifications.showRingingAlert(calllines::ringing(number, answer));
                 m_alert = AlertOwner::Colleague;
+                showCaller(number);
                 m_timers.inner.start();
             }
         }
@@ -159,15 +160,22 @@ void CallHandler::ringingAlert(const QString &number) {
     m_timers.inner.stop();
     m_uses.notifications.pauseCount(true);
     m_alert = AlertOwner::Own;
+    if (showCaller(number))
+        report(kForm, QStringLiteral("alrim_pgm"), QStringLiteral("test"));
+}
+
+bool CallHandler::showCaller(const QString &number) {
     const KnownCaller known = m_uses.customers.knownCaller(number);
     m_uses.notifications.showRingingAlert(calllines::ringingAtOnce(number, known));
-    const ResponseTable answer = m_uses.customers.lookupCaller(number);
+    // No number, nothing to ask the service.
+    const ResponseTable answer =
+        number.isEmpty() ? ResponseTable() : m_uses.customers.lookupCaller(number);
     // A lookup that got no answer at all (the service unreachable) leaves what the loaded
     // customers said: it is still the best the user can have.
     if (answer.rowCount() == 0 && known.found)
-        return;
+        return false;
     m_uses.notifications.showRingingAlert(calllines::ringing(number, answer));
-    report(kForm, QStringLiteral("alrim_pgm"), QStringLiteral("test"));
+    return true;
 }
 
 void CallHandler::closeColleagueAlert() {

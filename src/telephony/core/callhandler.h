@@ -53,6 +53,9 @@ public:
     void received_sms(const QString &number, const QString &message);
 
 private:
+    // The alert's lines for a caller: at once from the loaded customers, then from the
+    // service's answer. False when no answer came and the loaded customers' lines stand.
+    bool showCaller(const QString &number);
     void report(const QString &form, const QString &label, const QString &state);
     void closeColleagueAlert();
 
