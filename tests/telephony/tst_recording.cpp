@@ -407,6 +407,12 @@ private Q_SLOTS:
         rig.sim.server().route(QStringLiteral("/sim/rec/late.wav"), [](const officesim::Request &) {
             return officesim::Response::text(officesim::Recordings::wav(99));
         });
+        // The queue waits for a session: the service is told a recording's name within one.
+        rig.session.loggedIn = false;
+        recorder.retryPending();
+        QCOMPARE(recorder.pendingCount(), 1);
+        QVERIFY(recorder.retryTimer().isActive());
+        rig.session.loggedIn = true;
         recorder.retryPending();
         QCOMPARE(recorder.pendingCount(), 0);
         const auto after = rig.sim.journal().withKind(QStringLiteral("update_recordFile"));
