@@ -3,10 +3,15 @@
 #include "service/codec.h"
 #include "service/httpclient.h"
 #include "support/strings.h"
+#include "telephony/core/centrexclient.h"
 #include "telephony/core/imsnames.h"
 #include "telephony/core/imsrecord.h"
 #include "telephony/core/providerconfig.h"
+#include "telephony/core/recorder.h"
+#include "telephony/core/recordrules.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 #include <cstring>
 
@@ -383,10 +388,15 @@ private Q_SLOTS:
         QTRY_VERIFY(d.line.imsLog().contains(QStringLiteral("**** 로그인에 성공했습니다.")));
         QVERIFY(!rig.ctx.notices.shown(NoticeBoard::Notice::Telephony));
 
+        // The recordings are saved as the client saves them: into the dated local tree, and the
+        // service told their names.
+        CentrexClient centrex(rig.ctx);
+        Recorder recorder(rig.ctx, d.call, centrex);
         QList<Saved> saved;
         d.imsCalls.setSaveRecording(
             [&](const QString &o, const QString &own, const QString &a, int dir) {
                 saved << Saved{o, own, a, dir};
+                recorder.saveSkb(o, own, a, dir);
             });
         QVERIFY(d.sim().call(kCaller, kDesk, true));
         QTRY_VERIFY(!d.alerts.ringing.isEmpty());
@@ -402,7 +412,35 @@ private Q_SLOTS:
         QVERIFY2(saved[0].address.endsWith(QStringLiteral(".wav")), qPrintable(saved[0].address));
         const HttpReply wav = HttpClient(rig.sim.hosts()).get(QUrl(saved[0].address), 5000);
         QVERIFY(wav.ok && wav.body.startsWith("RIFF"));
+        const auto reported = rig.sim.journal().withKind(QStringLiteral("update_recordFile"));
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported[0].field(QStringLiteral("c_flag")), QStringLiteral("1"));
+        const QString name = reported[0].field(QStringLiteral("c_recordFile"));
+        QVERIFY2(name.contains(kCaller) && name.endsWith(QStringLiteral(".wav")), qPrintable(name));
+        QFile stored(QDir(records::tree(rig.app.path(), kDesk, rig.clock.today())).filePath(name));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), wav.body);
         QTRY_VERIFY(!d.alerts.shown);
+
+        // A click-to-call, recorded: outgoing, its pop-up, its recording saved too.
+        rig.ctx.view.setAutoRecord(true);
+        rig.clock.advanceSecs(60);
+        d.line.dial(QStringLiteral("0299998888"));
+        // The person called picks up once the line has placed the call (asked once: the answer
+        // is an action, not a state to poll).
+        QVERIFY(QTest::qWaitFor([&] { return d.sim().answer(QStringLiteral("0299998888")); }));
+        QTRY_COMPARE(d.calls.popups.size(), 2);
+        QCOMPARE(d.calls.popups.last(), qMakePair(QStringLiteral("0299998888"), 1));
+        QTest::qWait(300);
+        QVERIFY(d.sim().hangup(QStringLiteral("0299998888")));
+        QTRY_COMPARE(saved.size(), 2);
+        QCOMPARE(saved[1].direction, 1);
+        QTRY_COMPARE(rig.sim.journal().withKind(QStringLiteral("update_recordFile")).size(), 2);
+        QCOMPARE(rig.sim.journal()
+                     .withKind(QStringLiteral("update_recordFile"))
+                     .last()
+                     .field(QStringLiteral("c_flag")),
+                 QStringLiteral("0"));
 
         // Missed.
         QVERIFY(d.sim().call(QStringLiteral("01055554444"), kDesk, true));
