@@ -218,6 +218,12 @@ private Q_SLOTS:
         QVERIFY(d.kinds(QStringLiteral("busyCall")).isEmpty());
         QVERIFY(d.kinds(QStringLiteral("failSend")).isEmpty());
         QCOMPARE(d.call.lastEnded().direction, int(CallState::Incoming));
+        // A call dialled before the recording's fetch does not change the ended call's direction
+        // (the fetch reports it with that one).
+        d.handler.onRing(QStringLiteral("ISDIAL:1|CALLERID:0299998888"));
+        QCOMPARE(d.call.direction(), int(CallState::Outgoing));
+        QCOMPARE(d.call.lastEnded().direction, int(CallState::Incoming));
+        QCOMPARE(d.call.lastEnded().number, kCaller);
     }
 
     void incomingMissed() {
