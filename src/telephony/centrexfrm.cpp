@@ -170,6 +170,13 @@ bool TcentrexFrm::openSession() {
 }
 
 void TcentrexFrm::manualLogin() {
+    // A window that has not read the site yet (no session was opened at the login) does not know
+    // whether it is logged in: it looks first.
+    if (m_state.isEmpty()) {
+        m_document = false;
+        m_browser->navigate(site(QStringLiteral("/premium/")));
+        waitFor(m_document, kPageWaitMs);
+    }
     if (m_state != QLatin1String("logout")) {
         m_ctx.prompter.message(QStringLiteral("이미 로그인 되어 있습니다."),
                                QStringLiteral("알림"));

@@ -501,6 +501,14 @@ private Q_SLOTS:
         // A manual login while the site waits for the code shows the window again.
         web.manualLogin();
         QCOMPARE(web.pos(), QPoint(400, 100));
+        // A window that never opened a session looks at the site before it answers.
+        TcentrexFrm fresh(rig.ctx,
+                          WebEngineBrowser::factory(rig.ctx.hosts().trustedCertificates()));
+        rig.prompter.clear();
+        fresh.manualLogin();
+        QCOMPARE(fresh.loginState(), QStringLiteral("logout"));
+        QVERIFY(rig.prompter.prompts().isEmpty());
+        QCOMPARE(fresh.pos(), QPoint(400, 100));
     }
 };
 
