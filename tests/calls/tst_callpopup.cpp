@@ -161,6 +161,28 @@ private Q_SLOTS:
         QCOMPARE(colleague.take(), strs({"ring ISDIAL:0|CALLERID:0299998888"}));
     }
 
+    // Escapes in the page's address ("+", "&", "#", quotes, Hangul) do not make the address a
+    // command that would take the guard down before the page speaks.
+    void anAccountThatBreaksAQueryStillCommands() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        const QString id = QStringLiteral("세무+회계"),
+                      password = QStringLiteral("a+b&c#\"세무\"<>");
+        d.rig.sim.server().store().exec(
+            QStringLiteral("INSERT INTO accounts VALUES (?, ?, 'salt', ?)"),
+            {id, QString::fromLatin1(officesim::Demo::kOffice),
+             officesim::passwordHash(QStringLiteral("salt"), password)});
+        d.rig.session.accountId = id;
+        d.rig.session.password = password;
+        d.calls().show_callHistoryFrm(kCustomer, 0);
+        EmbeddedBrowser *page = d.popup()->browser(0);
+        QVERIFY(hasButton(page, QStringLiteral("callhistory"))); // the service let it in
+        QVERIFY(d.pages()[0].rawQuery.toLower().contains(
+            "&u_pwd=a%2bb%26c%23%22%ec%84%b8%eb%ac%b4%22%3c%3e&"));
+        click(page, QStringLiteral("callhistory"));
+        QTRY_COMPARE(d.rig.launcher.callsOf(QStringLiteral("url")).size(), 1);
+    }
+
     void skBroadbandTransferStopsTheRecordingThenWaits() {
         Desk d;
         QVERIFY(d.loggedIn);
