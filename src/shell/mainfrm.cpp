@@ -437,8 +437,9 @@ void TmainFrm::buildMainView() {
         flatButton(QStringLiteral("등록창"), QStringLiteral("testCallButton"), m_testPanel);
     testLayout->addWidget(testNumber);
     testLayout->addWidget(testCall);
+    // As if that number were calling.
     connect(testCall, &QPushButton::clicked, this, [this, testNumber] {
-        m_f.calls.show_callHistoryFrm(testNumber->text().trimmed(), -1);
+        m_f.calls.show_callHistoryFrm(testNumber->text().trimmed(), 0);
         m_testPanel->hide();
     });
     m_testPanel->hide();

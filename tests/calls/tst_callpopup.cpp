@@ -283,11 +283,17 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(w->onTop()); // its own activation does not count
         const QRect where = w->geometry();
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(w, &activate);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+        w->activateWindow(); // the user's click
         QTRY_VERIFY(!w->onTop());
         QVERIFY(w->isVisible());
         QCOMPARE(w->geometry(), where);
+        // It keeps the activation the user gave it.
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), w);
         // Minimised, a new call brings it back, on top again.
         w->showMinimized();
         d.calls().show_callHistoryFrm(kCustomer, 0);
@@ -313,8 +319,8 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(main, "testCallButton"), Qt::LeftButton);
         QVERIFY(d.popup());
         QCOMPARE(d.popup()->tabs()->tabText(0), QStringLiteral("02-661-3054"));
-        QVERIFY(d.popup()->lastAddress().query().startsWith(
-            QLatin1String("c_tel=026613054&off_id=tstoffice&u_id=tester&u_pwd=test1234")));
+        QVERIFY(d.popup()->lastAddress().query().startsWith(QLatin1String(
+            "c_tel=026613054&off_id=tstoffice&u_id=tester&u_pwd=test1234&c_flag=1&")));
     }
 };
 
