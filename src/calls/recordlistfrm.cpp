@@ -79,7 +79,7 @@ recordlist::Roots TrecordListFrm::roots() {
     recordlist::Roots r;
     r.local = m_ctx.file(QStringLiteral("record"));
     r.ownPhone = m_ctx.session.officePhone;
-    r.server = m_ctx.settings.read(QStringLiteral("serverpath"));
+    r.server = recordShareRoot(m_ctx.settings, m_ctx.drives);
     r.serverMode = m_ctx.session.officeId == m_ctx.session.accountId.trimmed();
     r.serverUsable = r.server.isEmpty() || QFileInfo(r.server).isDir();
     // A share that is gone (or went while the list was open) is told once per opening; the

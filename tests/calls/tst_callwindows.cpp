@@ -379,8 +379,12 @@ private Q_SLOTS:
         QVERIFY(d.loggedIn);
         // The office's own account searches the shared folder.
         d.rig.session.accountId = d.rig.session.officeId;
+        // The share, reached through its drive as the recorder reaches it.
         QTemporaryDir share;
-        d.rig.settings.write(QStringLiteral("serverpath"), share.path());
+        const QString unc = QStringLiteral("\\\\fileserver\\record");
+        d.rig.drives.mounted[unc] = share.path();
+        d.rig.settings.write(QStringLiteral("serverpath"),
+                             QLatin1Char(' ') + unc + QLatin1Char(' '));
         const QDate today = d.rig.clock.today();
         const QString name = QStringLiteral("5679_%1100000_0299998888.wav")
                                  .arg(today.toString(QStringLiteral("yyyyMMdd")));
