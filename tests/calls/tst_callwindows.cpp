@@ -11,6 +11,8 @@
 #include "officesim/demodata.h"
 #include "officesim/line.h"
 #include "officesim/records.h"
+#include "officesim/wire.h"
+#include "shell/mainfrm.h"
 #include "shell/widgets/clicklabel.h"
 #include "shell/widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
@@ -29,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +175,64 @@ private Q_SLOTS:
                  QStringLiteral("20"));
         QCOMPARE(d.at(d.firstRow(Kind::Call), CallListModel::NameRole).toString(),
                  QStringLiteral("010-5550-0000(+)"));
+
+        // An error row in place of the calls is no page either: nothing shown, the offset kept.
+        CallHistory history(d.rig.ctx);
+        QVERIFY(history.loadFirst());
+        d.rig.sim.server().route(
+            QStringLiteral("/Tandrivox/get_data.php"), [](const officesim::Request &) {
+                return officesim::Response::html(officesim::wire::answer(
+                    {{{QStringLiteral("result"), QStringLiteral("fail_input")}}}));
+            });
+        QVERIFY(!history.loadMore());
+        QCOMPARE(history.offset(), 0);
+        QCOMPARE(history.loaded(), 20);
+        QCOMPARE(history.page().rowCount(), 0);
+        const int rows = d.tab().model().rowCount();
+        d.clickRow(rows - 1, Part::More);
+        QCOMPARE(d.tab().model().rowCount(), rows);
+        QCOMPARE(d.tab().model().callCount(), 40);
+    }
+
+    // The list cannot be shown: told, and the customers tab comes instead. It cannot be cleared:
+    // the session ends at the login view, the program goes on.
+    void aListThatCannotBeShownOrCleared() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        replaceCalls(d.rig, 45);
+        d.openCallsTab();
+        auto *pages = child<QStackedWidget>(d.main(), "pages");
+        QCOMPARE(pages->currentIndex(), 1);
+        const auto failOnce = [](bool &armed) {
+            return [&armed] {
+                if (std::exchange(armed, false))
+                    throw std::runtime_error("out of memory");
+            };
+        };
+        bool drawing = true;
+        connect(&d.tab().model(), &QAbstractItemModel::rowsInserted, &d.tab(), failOnce(drawing));
+        d.clickRow(d.tab().model().rowCount() - 1, Part::More);
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("데이터 로딩 오류입니다. 다시 시도해주세요."),
+                        QStringLiteral("오류"), Icon::Error));
+        QCOMPARE(pages->currentIndex(), 0);
+        QTRY_COMPARE(d.rig.sim.server()
+                         .store()
+                         .scalar(QStringLiteral("SELECT state FROM exceptions WHERE fcname = "
+                                                "'display_callhistory_data'"))
+                         .toString(),
+                     QStringLiteral("except=|out of memory|"));
+
+        QSignalSpy exit(&d.rig.client.window(), &TmainFrm::exitRequested);
+        bool clearing = true;
+        connect(&d.tab().model(), &QAbstractItemModel::modelReset, &d.tab(), failOnce(clearing));
+        d.openCallsTab();
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("화면갱신중 오류가 발생하였습니다. 관리자에게 문의하세요."),
+                        QStringLiteral("오류"), Icon::Error));
+        QTRY_VERIFY(d.rig.client.window().loginViewShown());
+        QVERIFY(!d.rig.session.loggedIn);
+        QVERIFY(exit.isEmpty());
     }
 
     void callsOfTheLineComeFirstAndCallBack() {
