@@ -400,6 +400,7 @@ private Q_SLOTS:
         d.calls().show_recordFrm(QString());
         TrecordListFrm *w = d.calls().recordWindow();
         QVERIFY(w->isVisible());
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         const auto asked = d.rig.sim.journal().withKind(QStringLiteral("select_recordFile"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].field(QStringLiteral("c_flag")), QStringLiteral("0"));
@@ -434,6 +435,28 @@ private Q_SLOTS:
                  P::msg(QStringLiteral("기간설정 오류입니다. 날짜를 다시 선택해주세요."),
                         QStringLiteral("알림"), Icon::Error));
         QCOMPARE(d.rig.sim.journal().withKind(QStringLiteral("select_recordFile")).size(), 2);
+
+        // A record that cannot be shown costs only itself; the box tells it once.
+        QFile other(QDir(folder).filePath(QStringLiteral("5678_%1090000_0211112222.wav").arg(ymd)));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        start->setDate(today.addDays(-1));
+        end->setDate(today);
+        child<QComboBox>(*w, "directionBox")->setCurrentIndex(0);
+        bool drawing = true;
+        connect(w->list()->model(), &QAbstractItemModel::dataChanged, w, [&drawing] {
+            if (std::exchange(drawing, false))
+                throw std::runtime_error("out of memory");
+        });
+        const qsizetype prompts = d.rig.prompter.prompts().size();
+        w->search();
+        int entries = 0;
+        for (int i = 0; i < w->list()->count(); ++i)
+            entries += w->list()->itemWidget(w->list()->item(i)) ? 1 : 0;
+        QCOMPARE(entries, 1);
+        QCOMPARE(d.rig.prompter.prompts().size(), prompts + 1);
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("녹취자료 출력"), QStringLiteral("오류"), Icon::Error));
     }
 
     void sharedFolderAndItsSecondPlace() {
