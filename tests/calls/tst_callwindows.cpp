@@ -299,6 +299,17 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(*w, "categoryOkButton"), Qt::LeftButton);
         QVERIFY(!child<QWidget>(*w, "categoryPanel")->isVisible());
         QCOMPARE(w->categoryLine(), QStringLiteral("  부가세,양도세"));
+        // A press inside the panel keeps it; one anywhere else on the form, on a child too,
+        // closes it without changing the line.
+        auto *panel = child<QWidget>(*w, "categoryPanel");
+        for (const char *outside : {"memoEdit", "doneRadio", "customerLabel"}) {
+            QTest::mouseClick(child<QLineEdit>(*w, "categoryLine"), Qt::LeftButton);
+            QTest::mouseClick(child<QCheckBox>(*w, "category3"), Qt::LeftButton);
+            QVERIFY(panel->isVisible());
+            QTest::mouseClick(child<QWidget>(*w, outside), Qt::LeftButton);
+            QVERIFY2(!panel->isVisible(), outside);
+        }
+        QCOMPARE(w->categoryLine(), QStringLiteral("  부가세,양도세"));
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(d.rig.prompter.last(), P::msg(QStringLiteral("업무내용을 입력해주세요."),
                                                QStringLiteral("알림"), Icon::Error));
