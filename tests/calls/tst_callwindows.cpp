@@ -262,7 +262,9 @@ private Q_SLOTS:
 
         // A number no customer has: its name line asks for a new customer card.
         QTest::ignoreMessage(QtInfoMsg, "not built yet: customer card for a new number");
+        QSignalSpy newCustomer(&d.tab(), &CallsTab::newCustomerRequested);
         d.clickRow(call, Part::Name);
+        QCOMPARE(newCustomer, QList<QVariantList>{{QStringLiteral("0299997777")}});
         // Calling back asks first; Cancel calls nobody.
         d.clickRow(call, Part::CallBack);
         QCOMPARE(d.rig.prompter.last(),
