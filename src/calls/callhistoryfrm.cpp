@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tdx {
 
@@ -155,6 +156,13 @@ void TcallHistoryFrm::setOnTop(bool on) {
         return;
     const QRect where = geometry();
     const bool shown = isVisible();
+    if (!on && shown && windowHandle()) {
+        // The user has just activated it: only the native window lets go of the top, so it is
+        // not taken down and keeps the activation, its place and its size.
+        overrideWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+        windowHandle()->setFlags(windowFlags());
+        return;
+    }
     // Changing the flag takes the window down; it comes back where it was, not activated.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setWindowFlag(Qt::WindowStaysOnTopHint, on);

@@ -219,20 +219,25 @@ void CallsTab::remove_callhistory_control() {
         m_ctx.prompter.message(
             QStringLiteral("화면갱신중 오류가 발생하였습니다. 관리자에게 문의하세요."),
             QStringLiteral("오류"), Prompter::Icon::Error);
-        m_ctx.view.requestExit();
+        m_ctx.view.requestLogout();
     }
 }
 
 void CallsTab::display_callhistory_data() {
-    m_ctx.service.guard(kForm, QStringLiteral("display_callhistory_data"), [&] {
-        if (m_history.total() > 0) {
-            m_view->setUpdatesEnabled(false);
-            m_model.appendPage(m_history.page(), m_ctx.clock.today());
-            m_model.setMore(m_history.hasMore());
-            m_view->setUpdatesEnabled(true);
-        }
-        set_call_rs();
-    });
+    if (!m_ctx.service.guard(kForm, QStringLiteral("display_callhistory_data"), [&] {
+            if (m_history.total() > 0) {
+                m_view->setUpdatesEnabled(false);
+                m_model.appendPage(m_history.page(), m_ctx.clock.today());
+                m_model.setMore(m_history.hasMore());
+                m_view->setUpdatesEnabled(true);
+            }
+            set_call_rs();
+        })) {
+        m_view->setUpdatesEnabled(true);
+        m_ctx.prompter.message(QStringLiteral("데이터 로딩 오류입니다. 다시 시도해주세요."),
+                               QStringLiteral("오류"), Prompter::Icon::Error);
+        m_ctx.view.requestCustomersTab();
+    }
 }
 
 void CallsTab::set_call_rs() {

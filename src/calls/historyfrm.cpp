@@ -4,13 +4,13 @@
 #include "shell/core/appcontext.h"
 #include "shell/widgets/flatbutton.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -103,7 +103,6 @@ ThistoryFrm::ThistoryFrm(AppContext &ctx, QWidget *parent)
     grid->addWidget(ok, int(names.size() / 3), 2);
     m_panel->adjustSize();
     m_panel->hide();
-    installEventFilter(this);
 }
 
 void ThistoryFrm::open(const QString &customer, const QString &customerName) {
@@ -118,7 +117,7 @@ void ThistoryFrm::open(const QString &customer, const QString &customerName) {
     m_progress->setChecked(true);
     m_methods->button(1)->setChecked(true);
     m_text->clear();
-    m_panel->hide();
+    closeCategories();
     show();
     raise();
     activateWindow();
@@ -134,6 +133,13 @@ void ThistoryFrm::openCategories() {
     m_panel->move(m_categories->x(), qMax(0, m_categories->y() - m_panel->height() / 2));
     m_panel->raise();
     m_panel->show();
+    // While it is open, a press on any of the form's children is seen too.
+    qApp->installEventFilter(this);
+}
+
+void ThistoryFrm::closeCategories() {
+    m_panel->hide();
+    qApp->removeEventFilter(this);
 }
 
 void ThistoryFrm::acceptCategories() {
@@ -142,7 +148,7 @@ void ThistoryFrm::acceptCategories() {
         if (t->isChecked())
             ticked << t->text();
     m_categories->setText(QStringLiteral("  ") + callmemo::categoryLine(ticked));
-    m_panel->hide();
+    closeCategories();
 }
 
 void ThistoryFrm::Image5Click() {
@@ -177,9 +183,11 @@ bool ThistoryFrm::eventFilter(QObject *watched, QEvent *event) {
             openCategories();
             return true;
         }
-        if (watched == this && m_panel->isVisible() &&
-            !m_panel->geometry().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-            m_panel->hide();
+        // A press anywhere on the form outside the panel closes it, on a child of the form too.
+        const auto *w = qobject_cast<QWidget *>(watched);
+        if (m_panel->isVisible() && w && w->window() == this && w != m_panel &&
+            !m_panel->isAncestorOf(w))
+            closeCategories();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -31,6 +31,8 @@ public:
     void openCategories();
     // The panel's OK: the ticked categories make the line.
     void acceptCategories();
+    // The panel goes without changing the line.
+    void closeCategories();
     // Save: checks, asks, sends. The window closes only when the service stored the entry.
     void Image5Click();
 

@@ -79,7 +79,7 @@ recordlist::Roots TrecordListFrm::roots() {
     recordlist::Roots r;
     r.local = m_ctx.file(QStringLiteral("record"));
     r.ownPhone = m_ctx.session.officePhone;
-    r.server = m_ctx.settings.read(QStringLiteral("serverpath"));
+    r.server = recordShareRoot(m_ctx.settings, m_ctx.drives);
     r.serverMode = m_ctx.session.officeId == m_ctx.session.accountId.trimmed();
     r.serverUsable = r.server.isEmpty() || QFileInfo(r.server).isDir();
     // A share that is gone (or went while the list was open) is told once per opening; the
@@ -106,6 +106,12 @@ void TrecordListFrm::showFor(const QString &word) {
         const ResponseTable answer =
             recordlist::get_record_data(m_ctx, word, 0, m_end->date(), m_start->date());
         display_record_data(answer);
+        // Topmost from its first showing on: set while hidden, it neither moves nor resizes it.
+        if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            const QRect where = geometry();
+            setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            setGeometry(where);
+        }
         show();
         raise();
         activateWindow();
@@ -132,21 +138,29 @@ void TrecordListFrm::search() {
 }
 
 void TrecordListFrm::display_record_data(const ResponseTable &answer) {
-    m_list->clear();
-    m_files.clear();
-    const recordlist::Roots where = roots();
-    m_trees = recordlist::trees(where);
-    for (const recordlist::Record &r : recordlist::records(answer)) {
-        // One record that cannot be shown does not cost the others theirs.
-        m_ctx.service.guard(kForm, QStringLiteral("display_record_data"), [&] {
-            for (const QString &file : recordlist::candidates(where, r)) {
-                if (QFileInfo(file).isFile()) {
-                    addEntry(r, file);
-                    return;
+    const QString label = QStringLiteral("display_record_data");
+    bool failed = false;
+    const bool listed = m_ctx.service.guard(kForm, label, [&] {
+        m_list->clear();
+        m_files.clear();
+        const recordlist::Roots where = roots();
+        m_trees = recordlist::trees(where);
+        for (const recordlist::Record &r : recordlist::records(answer)) {
+            // One record that cannot be shown does not cost the others theirs.
+            failed |= !m_ctx.service.guard(kForm, label, [&] {
+                for (const QString &file : recordlist::candidates(where, r)) {
+                    if (QFileInfo(file).isFile()) {
+                        addEntry(r, file);
+                        return;
+                    }
                 }
-            }
-        });
-    }
+            });
+        }
+    });
+    // Told once, after the records that could be shown are.
+    if (failed || !listed)
+        m_ctx.prompter.message(QStringLiteral("녹취자료 출력"), QStringLiteral("오류"),
+                               Prompter::Icon::Error);
 }
 
 void TrecordListFrm::addEntry(const recordlist::Record &r, const QString &file) {

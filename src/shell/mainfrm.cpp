@@ -81,6 +81,8 @@ TmainFrm::TmainFrm(AppContext &ctx, Features features, QWidget *parent)
     connect(m_recordCheck, &QCheckBox::toggled, &view, &ViewState::setAutoRecord);
     connect(m_allCallsCheck, &QCheckBox::toggled, &view, &ViewState::setAllIncomingCalls);
     connect(&view, &ViewState::exitRequested, this, &TmainFrm::commonExit);
+    connect(&view, &ViewState::logoutRequested, this, &TmainFrm::logout, Qt::QueuedConnection);
+    connect(&view, &ViewState::customersTabRequested, this, [this] { selectTab(0); });
     // The badges show their count, and nothing when it is zero.
     auto badge = [](QLabel *label) {
         return [label](int n) {
@@ -437,8 +439,9 @@ void TmainFrm::buildMainView() {
         flatButton(QStringLiteral("등록창"), QStringLiteral("testCallButton"), m_testPanel);
     testLayout->addWidget(testNumber);
     testLayout->addWidget(testCall);
+    // As if that number were calling.
     connect(testCall, &QPushButton::clicked, this, [this, testNumber] {
-        m_f.calls.show_callHistoryFrm(testNumber->text().trimmed(), -1);
+        m_f.calls.show_callHistoryFrm(testNumber->text().trimmed(), 0);
         m_testPanel->hide();
     });
     m_testPanel->hide();

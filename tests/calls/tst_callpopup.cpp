@@ -161,6 +161,28 @@ private Q_SLOTS:
         QCOMPARE(colleague.take(), strs({"ring ISDIAL:0|CALLERID:0299998888"}));
     }
 
+    // Escapes in the page's address ("+", "&", "#", quotes, Hangul) do not make the address a
+    // command that would take the guard down before the page speaks.
+    void anAccountThatBreaksAQueryStillCommands() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        const QString id = QStringLiteral("세무+회계"),
+                      password = QStringLiteral("a+b&c#\"세무\"<>");
+        d.rig.sim.server().store().exec(
+            QStringLiteral("INSERT INTO accounts VALUES (?, ?, 'salt', ?)"),
+            {id, QString::fromLatin1(officesim::Demo::kOffice),
+             officesim::passwordHash(QStringLiteral("salt"), password)});
+        d.rig.session.accountId = id;
+        d.rig.session.password = password;
+        d.calls().show_callHistoryFrm(kCustomer, 0);
+        EmbeddedBrowser *page = d.popup()->browser(0);
+        QVERIFY(hasButton(page, QStringLiteral("callhistory"))); // the service let it in
+        QVERIFY(d.pages()[0].rawQuery.toLower().contains(
+            "&u_pwd=a%2bb%26c%23%22%ec%84%b8%eb%ac%b4%22%3c%3e&"));
+        click(page, QStringLiteral("callhistory"));
+        QTRY_COMPARE(d.rig.launcher.callsOf(QStringLiteral("url")).size(), 1);
+    }
+
     void skBroadbandTransferStopsTheRecordingThenWaits() {
         Desk d;
         QVERIFY(d.loggedIn);
@@ -261,11 +283,17 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(w->onTop()); // its own activation does not count
         const QRect where = w->geometry();
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(w, &activate);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+        w->activateWindow(); // the user's click
         QTRY_VERIFY(!w->onTop());
         QVERIFY(w->isVisible());
         QCOMPARE(w->geometry(), where);
+        // It keeps the activation the user gave it.
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), w);
         // Minimised, a new call brings it back, on top again.
         w->showMinimized();
         d.calls().show_callHistoryFrm(kCustomer, 0);
@@ -291,8 +319,8 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(main, "testCallButton"), Qt::LeftButton);
         QVERIFY(d.popup());
         QCOMPARE(d.popup()->tabs()->tabText(0), QStringLiteral("02-661-3054"));
-        QVERIFY(d.popup()->lastAddress().query().startsWith(
-            QLatin1String("c_tel=026613054&off_id=tstoffice&u_id=tester&u_pwd=test1234")));
+        QVERIFY(d.popup()->lastAddress().query().startsWith(QLatin1String(
+            "c_tel=026613054&off_id=tstoffice&u_id=tester&u_pwd=test1234&c_flag=1&")));
     }
 };
 

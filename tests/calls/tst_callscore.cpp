@@ -197,9 +197,12 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 100);
         QCOMPARE(fake.log.calls, strs({"stopRecording"}));
         QVERIFY(commands.transferWaiting());
-        // A command in the middle of the wait is not obeyed (the guard is down).
+        // A command in the middle of the wait is not obeyed (the guard is down), nor does it
+        // set the pause back.
+        QTest::qWait(150);
         commands.TitleChange(QStringLiteral("igwan,5680"));
         QCOMPARE(fake.log.calls, strs({"stopRecording"}));
+        QVERIFY(commands.t_trans().remainingTime() <= CallCommands::kTransferPauseMs - 100);
         QTRY_COMPARE(fake.log.calls, strs({"stopRecording", "transfer 5679"}));
         QVERIFY(clock.elapsed() >= CallCommands::kTransferPauseMs);
         QVERIFY(!commands.transferWaiting());
@@ -207,6 +210,15 @@ private Q_SLOTS:
         commands.arm();
         commands.TitleChange(QStringLiteral("igwan,5680"));
         QCOMPARE(fake.log.calls.size(), 2);
+
+        // The window closes during the pause: the call is handed over at once, not dropped.
+        fake.log.calls.clear();
+        auto closing = std::make_unique<CallCommands>(
+            rig.ctx, CallCommands::Uses{fake.line, fake.messaging, fake.console});
+        closing->arm();
+        closing->TitleChange(QStringLiteral("transfer,5681"));
+        closing.reset();
+        QCOMPARE(fake.log.calls, strs({"stopRecording", "transfer 5681"}));
     }
 
     void tabsAndCloseButton() {

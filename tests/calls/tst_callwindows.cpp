@@ -11,6 +11,8 @@
 #include "officesim/demodata.h"
 #include "officesim/line.h"
 #include "officesim/records.h"
+#include "officesim/wire.h"
+#include "shell/mainfrm.h"
 #include "shell/widgets/clicklabel.h"
 #include "shell/widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
@@ -29,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +175,64 @@ private Q_SLOTS:
                  QStringLiteral("20"));
         QCOMPARE(d.at(d.firstRow(Kind::Call), CallListModel::NameRole).toString(),
                  QStringLiteral("010-5550-0000(+)"));
+
+        // An error row in place of the calls is no page either: nothing shown, the offset kept.
+        CallHistory history(d.rig.ctx);
+        QVERIFY(history.loadFirst());
+        d.rig.sim.server().route(
+            QStringLiteral("/Tandrivox/get_data.php"), [](const officesim::Request &) {
+                return officesim::Response::html(officesim::wire::answer(
+                    {{{QStringLiteral("result"), QStringLiteral("fail_input")}}}));
+            });
+        QVERIFY(!history.loadMore());
+        QCOMPARE(history.offset(), 0);
+        QCOMPARE(history.loaded(), 20);
+        QCOMPARE(history.page().rowCount(), 0);
+        const int rows = d.tab().model().rowCount();
+        d.clickRow(rows - 1, Part::More);
+        QCOMPARE(d.tab().model().rowCount(), rows);
+        QCOMPARE(d.tab().model().callCount(), 40);
+    }
+
+    // The list cannot be shown: told, and the customers tab comes instead. It cannot be cleared:
+    // the session ends at the login view, the program goes on.
+    void aListThatCannotBeShownOrCleared() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        replaceCalls(d.rig, 45);
+        d.openCallsTab();
+        auto *pages = child<QStackedWidget>(d.main(), "pages");
+        QCOMPARE(pages->currentIndex(), 1);
+        const auto failOnce = [](bool &armed) {
+            return [&armed] {
+                if (std::exchange(armed, false))
+                    throw std::runtime_error("out of memory");
+            };
+        };
+        bool drawing = true;
+        connect(&d.tab().model(), &QAbstractItemModel::rowsInserted, &d.tab(), failOnce(drawing));
+        d.clickRow(d.tab().model().rowCount() - 1, Part::More);
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("데이터 로딩 오류입니다. 다시 시도해주세요."),
+                        QStringLiteral("오류"), Icon::Error));
+        QCOMPARE(pages->currentIndex(), 0);
+        QTRY_COMPARE(d.rig.sim.server()
+                         .store()
+                         .scalar(QStringLiteral("SELECT state FROM exceptions WHERE fcname = "
+                                                "'display_callhistory_data'"))
+                         .toString(),
+                     QStringLiteral("except=|out of memory|"));
+
+        QSignalSpy exit(&d.rig.client.window(), &TmainFrm::exitRequested);
+        bool clearing = true;
+        connect(&d.tab().model(), &QAbstractItemModel::modelReset, &d.tab(), failOnce(clearing));
+        d.openCallsTab();
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("화면갱신중 오류가 발생하였습니다. 관리자에게 문의하세요."),
+                        QStringLiteral("오류"), Icon::Error));
+        QTRY_VERIFY(d.rig.client.window().loginViewShown());
+        QVERIFY(!d.rig.session.loggedIn);
+        QVERIFY(exit.isEmpty());
     }
 
     void callsOfTheLineComeFirstAndCallBack() {
@@ -200,7 +262,9 @@ private Q_SLOTS:
 
         // A number no customer has: its name line asks for a new customer card.
         QTest::ignoreMessage(QtInfoMsg, "not built yet: customer card for a new number");
+        QSignalSpy newCustomer(&d.tab(), &CallsTab::newCustomerRequested);
         d.clickRow(call, Part::Name);
+        QCOMPARE(newCustomer, QList<QVariantList>{{QStringLiteral("0299997777")}});
         // Calling back asks first; Cancel calls nobody.
         d.clickRow(call, Part::CallBack);
         QCOMPARE(d.rig.prompter.last(),
@@ -236,6 +300,17 @@ private Q_SLOTS:
         child<QCheckBox>(*w, "category1")->setChecked(true);
         QTest::mouseClick(child<QPushButton>(*w, "categoryOkButton"), Qt::LeftButton);
         QVERIFY(!child<QWidget>(*w, "categoryPanel")->isVisible());
+        QCOMPARE(w->categoryLine(), QStringLiteral("  부가세,양도세"));
+        // A press inside the panel keeps it; one anywhere else on the form, on a child too,
+        // closes it without changing the line.
+        auto *panel = child<QWidget>(*w, "categoryPanel");
+        for (const char *outside : {"memoEdit", "doneRadio", "customerLabel"}) {
+            QTest::mouseClick(child<QLineEdit>(*w, "categoryLine"), Qt::LeftButton);
+            QTest::mouseClick(child<QCheckBox>(*w, "category3"), Qt::LeftButton);
+            QVERIFY(panel->isVisible());
+            QTest::mouseClick(child<QWidget>(*w, outside), Qt::LeftButton);
+            QVERIFY2(!panel->isVisible(), outside);
+        }
         QCOMPARE(w->categoryLine(), QStringLiteral("  부가세,양도세"));
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(d.rig.prompter.last(), P::msg(QStringLiteral("업무내용을 입력해주세요."),
@@ -338,6 +413,7 @@ private Q_SLOTS:
         d.calls().show_recordFrm(QString());
         TrecordListFrm *w = d.calls().recordWindow();
         QVERIFY(w->isVisible());
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         const auto asked = d.rig.sim.journal().withKind(QStringLiteral("select_recordFile"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].field(QStringLiteral("c_flag")), QStringLiteral("0"));
@@ -372,6 +448,28 @@ private Q_SLOTS:
                  P::msg(QStringLiteral("기간설정 오류입니다. 날짜를 다시 선택해주세요."),
                         QStringLiteral("알림"), Icon::Error));
         QCOMPARE(d.rig.sim.journal().withKind(QStringLiteral("select_recordFile")).size(), 2);
+
+        // A record that cannot be shown costs only itself; the box tells it once.
+        QFile other(QDir(folder).filePath(QStringLiteral("5678_%1090000_0211112222.wav").arg(ymd)));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        start->setDate(today.addDays(-1));
+        end->setDate(today);
+        child<QComboBox>(*w, "directionBox")->setCurrentIndex(0);
+        bool drawing = true;
+        connect(w->list()->model(), &QAbstractItemModel::dataChanged, w, [&drawing] {
+            if (std::exchange(drawing, false))
+                throw std::runtime_error("out of memory");
+        });
+        const qsizetype prompts = d.rig.prompter.prompts().size();
+        w->search();
+        int entries = 0;
+        for (int i = 0; i < w->list()->count(); ++i)
+            entries += w->list()->itemWidget(w->list()->item(i)) ? 1 : 0;
+        QCOMPARE(entries, 1);
+        QCOMPARE(d.rig.prompter.prompts().size(), prompts + 1);
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("녹취자료 출력"), QStringLiteral("오류"), Icon::Error));
     }
 
     void sharedFolderAndItsSecondPlace() {
@@ -379,8 +477,12 @@ private Q_SLOTS:
         QVERIFY(d.loggedIn);
         // The office's own account searches the shared folder.
         d.rig.session.accountId = d.rig.session.officeId;
+        // The share, reached through its drive as the recorder reaches it.
         QTemporaryDir share;
-        d.rig.settings.write(QStringLiteral("serverpath"), share.path());
+        const QString unc = QStringLiteral("\\\\fileserver\\record");
+        d.rig.drives.mounted[unc] = share.path();
+        d.rig.settings.write(QStringLiteral("serverpath"),
+                             QLatin1Char(' ') + unc + QLatin1Char(' '));
         const QDate today = d.rig.clock.today();
         const QString name = QStringLiteral("5679_%1100000_0299998888.wav")
                                  .arg(today.toString(QStringLiteral("yyyyMMdd")));

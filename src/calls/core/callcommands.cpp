@@ -12,14 +12,22 @@ CallCommands::CallCommands(AppContext &ctx, Uses uses, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_uses(uses) {
     m_trans.setObjectName(QStringLiteral("t_trans"));
     m_trans.setInterval(kTransferPauseMs);
+    m_trans.setSingleShot(true);
     connect(&m_trans, &QTimer::timeout, this, &CallCommands::onPause);
+}
+
+CallCommands::~CallCommands() {
+    // The window closed during the pause: the recording has stopped, the call is handed over now.
+    onPause();
 }
 
 void CallCommands::TitleChange(const QString &title) {
     if (callpage::ignoredTitle(title))
         return;
     m_ctx.service.guard(kForm, QStringLiteral("TitleChange"), [&] {
-        m_trans.start();
+        // Running, it is not set back by a later title: the pause ends in time.
+        if (!m_trans.isActive())
+            m_trans.start();
         if (!m_armed)
             return;
         m_armed = false;
@@ -66,7 +74,8 @@ void CallCommands::run(const callpage::TitleCommand &c) {
         // has had its pause; the window keeps running meanwhile and, the guard being down,
         // takes no other command.
         m_uses.line.stopCallRecording();
-        // t_trans runs since the title was taken.
+        // The pause counts from this command.
+        m_trans.start();
         m_pendingTransfer = target;
         return;
     }
@@ -82,7 +91,6 @@ void CallCommands::run(const callpage::TitleCommand &c) {
 }
 
 void CallCommands::onPause() {
-    m_trans.stop();
     if (m_pendingTransfer.isEmpty())
         return;
     const QString target = std::exchange(m_pendingTransfer, QString());

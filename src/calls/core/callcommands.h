@@ -24,6 +24,7 @@ public:
         ConsoleActions &console;
     };
     CallCommands(AppContext &ctx, Uses uses, QObject *parent = nullptr);
+    ~CallCommands() override;
 
     void arm() { m_armed = true; }
     bool armed() const { return m_armed; }

@@ -13,6 +13,11 @@ constexpr int kDateColumn = 2; // the call date is read by position
 bool nullAnswer(const ResponseTable &t) {
     return t.rowCount() == 1 && t.first() == QLatin1String("null");
 }
+
+bool callRows(const ResponseTable &t) {
+    return t.columns().contains(QLatin1String("c_tel")) &&
+           t.columns().contains(QLatin1String("c_flag"));
+}
 } // namespace
 
 CallHistory::CallHistory(AppContext &ctx) : m_ctx(ctx) {}
@@ -58,7 +63,8 @@ bool CallHistory::load(int offset) {
         const ResponseTable page = m_ctx.service.send(
             operation(QStringLiteral("callhistory")),
             {{QStringLiteral("u_num"), user}, {QStringLiteral("offSet"), QString::number(offset)}});
-        if (page.rowCount() == 0)
+        // No answer, or one without the calls' fields (an error row): the page did not arrive.
+        if (page.rowCount() == 0 || (!nullAnswer(page) && !callRows(page)))
             return;
         arrived = true;
         m_offset = offset;

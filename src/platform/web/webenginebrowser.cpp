@@ -133,15 +133,26 @@ bool WebEngineBrowser::onOpenedOrigin() const {
            (commandPath().isEmpty() || now.path().startsWith(commandPath()));
 }
 
+bool WebEngineBrowser::isAddress(const QString &title) const {
+    // The engine writes the address its own way (scheme left out or not, escapes in the case they
+    // were sent, or decoded where they spell Hangul): compare where it leads, not how it is
+    // written.
+    const QUrl now = m_view->url();
+    const QUrl told = QUrl::fromUserInput(title);
+    const auto path = [](const QUrl &u) {
+        return u.path().isEmpty() ? QStringLiteral("/") : u.path();
+    };
+    return told.isValid() && !told.host().isEmpty() && told.host() == now.host() &&
+           path(told) == path(now);
+}
+
 void WebEngineBrowser::onTitleChanged(const QString &title) {
     // A page that navigated elsewhere no longer speaks for the service.
     if (!onOpenedOrigin())
         return;
     // Before a page sets a title the engine reports its address; that is no command, and neither
     // is the mark we leave behind.
-    if (title.isEmpty() || title == kTaken ||
-        title == m_view->url().toString(QUrl::RemoveScheme).mid(2) ||
-        title == m_view->url().toString())
+    if (title.isEmpty() || title == kTaken || isAddress(title))
         return;
     // The engine announces only a title that differs from the current one: a taken title is
     // replaced by a mark no page uses, so a page that gives the same command again is heard. Only

@@ -38,6 +38,8 @@ public:
 private:
     void onTitleChanged(const QString &title);
     bool onOpenedOrigin() const;
+    // Whether a title is the page's address, which the engine reports before the page has a title.
+    bool isAddress(const QString &title) const;
     void onCertificateError(const QWebEngineCertificateError &error);
 
     QWebEngineView *m_view;

@@ -1,5 +1,6 @@
 #include "shell/core/settings.h"
 
+#include "platform/networkdrive.h"
 #include "service/scrambler.h"
 
 #include <QFile>
@@ -117,6 +118,16 @@ Hosts Settings::hosts(const QString &appDir) const {
     if (!ca.isEmpty())
         h.caFile = ca;
     return h;
+}
+
+QString recordShareRoot(const Settings &settings, NetworkDrive &drives) {
+    const QString root = settings.read(QStringLiteral("serverpath")).trimmed();
+    if (!root.startsWith(QLatin1String("\\\\")))
+        return root;
+    // A share is reached through its drive (K: on the office PCs); when it cannot be connected
+    // the share's own path is tried.
+    const QString mapped = drives.map(root);
+    return mapped.isEmpty() ? root : mapped;
 }
 
 } // namespace tdx

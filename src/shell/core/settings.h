@@ -6,6 +6,8 @@
 
 namespace tdx {
 
+class NetworkDrive;
+
 // The settings file: "<executable name>.ini" next to the executable, one section per value,
 // key "String", the value scrambled with the fixed scrambler. Every read and write opens the
 // file anew; nothing is cached.
@@ -29,5 +31,10 @@ public:
 private:
     QString m_path;
 };
+
+// The root of the recordings' shared tree ("serverpath"), as the recorder stores into it and the
+// recording list reads it: a "\\server\share" path through its drive when that can be
+// connected, else the path itself; empty when none is set.
+QString recordShareRoot(const Settings &settings, NetworkDrive &drives);
 
 } // namespace tdx

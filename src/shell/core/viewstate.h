@@ -39,8 +39,13 @@ public:
     int notificationCount() const { return m_notifications; }
 
     // A feature met a state the program cannot go on from (the service refused the request code,
-    // the list could not be rebuilt): the window performs the common exit.
+    // the customer list could not be rebuilt): the window performs the common exit.
     void requestExit() { Q_EMIT exitRequested(); }
+    // A feature met a state the session cannot go on from: the window logs out (after the
+    // feature's own step has ended).
+    void requestLogout() { Q_EMIT logoutRequested(); }
+    // A tab that cannot show its list gives way to the customers tab.
+    void requestCustomersTab() { Q_EMIT customersTabRequested(); }
 
 Q_SIGNALS:
     void enabledChanged(bool on);
@@ -48,6 +53,8 @@ Q_SIGNALS:
     void autoRecordChanged(bool on);
     void allIncomingCallsChanged(bool on);
     void exitRequested();
+    void logoutRequested();
+    void customersTabRequested();
     void missedCallsChanged(int n);
     void notificationCountChanged(int n);
 
