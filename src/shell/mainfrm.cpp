@@ -699,7 +699,8 @@ void TmainFrm::changeEvent(QEvent *e) {
 void TmainFrm::FormActivate() {
     if (m_ctx.session.firstShow == QLatin1String("active"))
         return;
-    const QString shared = m_ctx.settings.read(QStringLiteral("serverpath"));
+    // The shared folder as the recordings reach it (a share through its drive).
+    const QString shared = recordShareRoot(m_ctx.settings, m_ctx.drives);
     m_ctx.session.firstShow = QStringLiteral("active");
     if (updateNotes)
         updateNotes();

@@ -509,6 +509,19 @@ private Q_SLOTS:
                             QStringLiteral("오류"), Icon::Error)});
     }
 
+    void aShareReachedThroughItsDriveIsThere() {
+        ClientRig rig(5);
+        const QString mounted = rig.app.file(QStringLiteral("k"));
+        QVERIFY(QDir().mkpath(mounted));
+        rig.drives.mounted.insert(QStringLiteral("\\\\nas\\record"), mounted);
+        rig.settings.write(QStringLiteral("serverpath"), QStringLiteral("\\\\nas\\record "));
+        Window win(rig);
+        win.w.activateWindow();
+        QTRY_COMPARE(rig.session.firstShow, QStringLiteral("active"));
+        QCOMPARE(rig.drives.asked, QStringList{QStringLiteral("\\\\nas\\record")});
+        QVERIFY(rig.prompter.prompts().isEmpty());
+    }
+
     void settingsPanels() {
         ClientRig rig(5);
         Window win(rig);

@@ -169,13 +169,7 @@ bool Recorder::fetch(const QUrl &url, const QString &file, const HttpClient::Hea
 // ---------------------------------------------------------------- the shared tree
 
 QString Recorder::sharedRoot() const {
-    const QString root = m_ctx.settings.read(QStringLiteral("serverpath")).trimmed();
-    if (!root.startsWith(QLatin1String("\\\\")))
-        return root;
-    // A share is reached through its drive (K: on the office PCs); when it cannot be connected
-    // the share's own path is tried.
-    const QString mapped = m_ctx.drives.map(root);
-    return mapped.isEmpty() ? root : mapped;
+    return recordShareRoot(m_ctx.settings, m_ctx.drives);
 }
 
 bool Recorder::copyFile(const QString &from, const QString &to) const {
