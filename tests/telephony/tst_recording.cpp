@@ -163,6 +163,20 @@ private Q_SLOTS:
                 "{\"NO\":\"2\",\"FILENAME\":\"5678_20261213_b.wav\",\"X\":\"y\"},\"junk\"]}")),
             strs({"5678_20261212_a.wav", "5678_20261213_b.wav"}));
         QCOMPARE(records::recordNames(QStringLiteral("{\"DATAS\":[{\"A\":")), QStringList());
+        // Only the root's first "DATAS", and only as an array; a number is a name too; nested
+        // values and elements of one member name nothing.
+        QCOMPARE(records::recordNames(QStringLiteral("{\"DATAS\":{\"a\":\"x\",\"b\":\"y\"}}")),
+                 QStringList());
+        QCOMPARE(records::recordNames(QStringLiteral(
+                     "{\"DATAS\":[{\"n\":{\"a\":1,\"b\":\"no\"},\"f\":1234.5},{\"only\":\"x\"},"
+                     "{\"a\":\"1\",\"b\":[\"no\"]}],\"DATAS\":[{\"a\":\"1\",\"b\":\"second\"}]}")),
+                 strs({"1234.5"}));
+        QCOMPARE(
+            records::recordNames(QStringLiteral("{\"x\":{\"DATAS\":[{\"a\":1,\"b\":\"n\"}]}}")),
+            QStringList());
+        QCOMPARE(records::recordNames(QStringLiteral("{\"DATAS\":[") + QString(100, u'[') +
+                                      QString(100, u']') + QStringLiteral("]}")),
+                 QStringList());
         QCOMPARE(
             records::pageValue(QStringLiteral("x name=\"prefix\" type=\"hidden\" value=\"P1\">y"),
                                QStringLiteral("prefix")),

@@ -1,7 +1,9 @@
 #include "telephony/core/recordrules.h"
 
 #include <QRegularExpression>
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
+
+#include <cstring>
 
 namespace tdx::records {
 
@@ -44,32 +46,110 @@ ListAnswer classify(const QString &answer) {
     return ListAnswer::Data;
 }
 
+namespace {
+
+// Reads a record list as a stream of events (no document, no parser stack to grow): the second
+// member of each element of the root's first "DATAS" array, in document order.
+class RecordNamesHandler
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordNamesHandler> {
+public:
+    QStringList names;
+    bool datasArray = false; // the first "DATAS" is an array
+
+    bool StartObject() {
+        if (m_depth == 0)
+            m_rootObject = true;
+        return open(true);
+    }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() {
+        if (m_datasNext)
+            datasArray = m_inDatas = true;
+        return open(false);
+    }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+    bool Key(const char *s, rapidjson::SizeType n, bool) {
+        if (m_depth == 1) {
+            m_datasNext = !m_datasSeen && n == 5 && std::memcmp(s, "DATAS", 5) == 0;
+            m_datasSeen = m_datasSeen || m_datasNext;
+        } else if (m_depth == 3 && m_inDatas && m_elementObject) {
+            ++m_member;
+        }
+        return true;
+    }
+    bool String(const char *s, rapidjson::SizeType n, bool) {
+        if (second())
+            names << QString::fromUtf8(s, qsizetype(n));
+        return scalar();
+    }
+    bool Int(int i) { return number(i); }
+    bool Uint(unsigned u) { return number(u); }
+    bool Int64(int64_t i) { return number(double(i)); }
+    bool Uint64(uint64_t u) { return number(double(u)); }
+    bool Double(double d) { return number(d); }
+    bool Default() { return scalar(); } // null and true/false name nothing
+
+    bool rootObject() const { return m_rootObject; }
+
+private:
+    // A record list is an object holding an array of flat objects: anything much deeper is no
+    // list, and stopping keeps a hostile nesting from exhausting the stack.
+    static constexpr int kMaxDepth = 32;
+
+    bool second() const { return m_depth == 3 && m_inDatas && m_elementObject && m_member == 2; }
+    bool number(double v) {
+        if (second())
+            names << QString::number(v, 'g', 17);
+        return scalar();
+    }
+    bool scalar() {
+        if (m_depth == 1)
+            m_datasNext = false; // "DATAS" that is no array
+        return true;
+    }
+    bool open(bool object) {
+        if (m_depth == 1)
+            m_datasNext = false;
+        if (m_depth == 2 && m_inDatas) {
+            m_elementObject = object;
+            m_member = 0;
+        }
+        return ++m_depth <= kMaxDepth;
+    }
+    bool close() {
+        --m_depth;
+        if (m_depth == 1)
+            m_inDatas = false;
+        if (m_depth == 2)
+            m_elementObject = false;
+        return true;
+    }
+
+    int m_depth = 0;
+    int m_member = 0;
+    bool m_rootObject = false;
+    bool m_datasSeen = false;
+    bool m_datasNext = false;
+    bool m_inDatas = false;
+    bool m_elementObject = false;
+};
+
+} // namespace
+
 QStringList recordNames(const QString &answer) {
     if (!answer.contains(QLatin1String("DATAS")) ||
         answer.trimmed() == QLatin1String("{\"return\":null}"))
         return {};
-    // The member order of each element counts (its second member is the name): read with a
-    // parser that keeps it, iteratively (an answer is no place for unbounded recursion).
-    const QByteArray text = answer.toUtf8();
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.constData(), size_t(text.size()));
-    if (doc.HasParseError() || !doc.IsObject())
+    // The member order of each element counts (its second member is the name): read in document
+    // order, with a parser that keeps it.
+    QByteArray text = answer.toUtf8();
+    RecordNamesHandler handler;
+    rapidjson::Reader reader;
+    rapidjson::InsituStringStream in(text.data());
+    reader.Parse<rapidjson::kParseInsituFlag>(in, handler);
+    if (reader.HasParseError() || !handler.rootObject() || !handler.datasArray)
         return {};
-    const auto datas = doc.FindMember("DATAS");
-    if (datas == doc.MemberEnd() || !datas->value.IsArray())
-        return {};
-    QStringList names;
-    for (const auto &element : datas->value.GetArray()) {
-        if (!element.IsObject() || element.MemberCount() < 2)
-            continue;
-        const auto second = element.MemberBegin() + 1;
-        if (second->value.IsString())
-            names << QString::fromUtf8(second->value.GetString(),
-                                       qsizetype(second->value.GetStringLength()));
-        else if (second->value.IsNumber())
-            names << QString::number(second->value.GetDouble(), 'g', 17);
-    }
-    return names;
+    return handler.names;
 }
 
 QString pageValue(const QString &html, const QString &name) {
