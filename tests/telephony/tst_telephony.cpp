@@ -4,9 +4,11 @@
 #include "service/httpclient.h"
 #include "shell/widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
+#include "support/client/titlepage.h"
 #include "support/strings.h"
 #include "support/widgets.h"
 #include "telephony/adduserfrm.h"
+#include "telephony/centrexfrm.h"
 #include "telephony/core/eventqueue.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/imsnames.h"
@@ -253,6 +255,36 @@ private Q_SLOTS:
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
         d.timer("t_openCentrex").start(0);
         QTRY_VERIFY(d.telephony().centrexWindow());
+
+        // While the site waits for its login, the check tells the user where to log in; without
+        // auto-record, or once logged in, it says nothing.
+        TcentrexFrm *web = d.telephony().centrexWindow();
+        auto *page = web->findChild<TitlePage *>();
+        QVERIFY(page);
+        page->html = QStringLiteral("<img src=\"/premium/img/btn_login.gif\">");
+        page->navigate(QUrl(QStringLiteral("https://127.0.0.1/premium/")));
+        QTRY_COMPARE(web->loginState(), QStringLiteral("logout"));
+        QTimer &check = d.timer("t_chkCentrex");
+        QCOMPARE(check.interval(), 3000);
+        const auto tick = [&] {
+            check.start(0);
+            QTest::qWait(20);
+        };
+        tick();
+        const NoticeBoard &notices = rig.ctx.notices;
+        QVERIFY(notices.shown(Notice::Centrex));
+        QCOMPARE(notices.caption(Notice::Centrex), QStringLiteral("u+로그인 실패"));
+        QCOMPARE(notices.hint(Notice::Centrex),
+                 QStringLiteral("좌측 u+로그인을 눌러서 로그인해주세요."));
+        rig.ctx.view.setAutoRecord(false);
+        tick();
+        QVERIFY(!notices.shown(Notice::Centrex));
+        rig.ctx.view.setAutoRecord(true);
+        page->html = QStringLiteral("녹음/메모 내역 관리");
+        page->navigate(QUrl(QStringLiteral("https://127.0.0.1/premium/")));
+        QTRY_COMPARE(web->loginState(), QStringLiteral("login"));
+        tick();
+        QVERIFY(!notices.shown(Notice::Centrex));
     }
 
     void connectivityProbeTellsAndTakesBack() {

@@ -22,10 +22,11 @@ public:
     void elementValue(const QString &, std::function<void(const QString &)>) override {}
     void innerHtml(std::function<void(const QString &)> done) override {
         QMetaObject::invokeMethod(
-            this, [done] { done(QString()); }, Qt::QueuedConnection);
+            this, [done, html = html] { done(html); }, Qt::QueuedConnection);
     }
     QByteArray cookieHeader(const QUrl &) const override { return {}; }
     void say(const QString &title) { Q_EMIT titleChanged(title); }
+    QString html; // what every page it loads holds
 
     static BrowserFactory factory() {
         return [](QWidget *parent) -> EmbeddedBrowser * { return new TitlePage(parent); };
