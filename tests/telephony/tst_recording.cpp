@@ -441,6 +441,36 @@ private Q_SLOTS:
             records::skbFileName(kDesk, QStringLiteral("01055554444"), rig.clock.now());
         QVERIFY(QFile::exists(
             QDir(records::tree(rig.app.path(), kDesk, rig.clock.today())).filePath(again)));
+
+        // A share that cannot be written (a file where its folder should be): the recording
+        // goes to the local tree, is reported, and is copied when the share is back.
+        const QString blocked = rig.app.file(QStringLiteral("blocked"));
+        QFile block(blocked);
+        QVERIFY(block.open(QIODevice::WriteOnly));
+        block.close();
+        rig.settings.write(QStringLiteral("serverpath"), blocked);
+        rig.clock.advanceSecs(60);
+        recorder.saveSkb(QStringLiteral("01055554444"), kDesk, address, 0);
+        const QString third =
+            records::skbFileName(kDesk, QStringLiteral("01055554444"), rig.clock.now());
+        const QString local =
+            QDir(records::tree(rig.app.path(), kDesk, rig.clock.today())).filePath(third);
+        QCOMPARE(readAll(local), officesim::Recordings::wav(id));
+        QCOMPARE(rig.sim.journal()
+                     .withKind(QStringLiteral("update_recordFile"))
+                     .last()
+                     .field(QStringLiteral("c_recordFile")),
+                 third);
+        QCOMPARE(recorder.pendingCount(), 1);
+        recorder.retryPending();
+        QCOMPARE(recorder.pendingCount(), 1); // still away
+        QVERIFY(QFile::remove(blocked));
+        QVERIFY(QDir().mkpath(blocked));
+        recorder.retryPending();
+        QCOMPARE(recorder.pendingCount(), 0);
+        QCOMPARE(readAll(QDir(records::tree(blocked, kDesk, rig.clock.today())).filePath(third)),
+                 officesim::Recordings::wav(id));
+        QVERIFY(QFile::exists(local)); // the local copy stays
     }
 
     void smsThroughTheCentrex() {
