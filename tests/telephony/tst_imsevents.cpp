@@ -81,6 +81,24 @@ private Q_SLOTS:
         row(2, 1, 0, QStringLiteral("**** [SEND_SMS] SMS 전송 성공"));
         row(3, 1, 0, QStringLiteral("==== [RECV_SMS] SMS 수신 <111-> 222> 메시지[x]"));
         row(4, 1, 16925, QStringLiteral(">>>> [TTS_RS] Cause[") + cause + QStringLiteral("]"));
+        row(5, 1, 16925, QStringLiteral(">>>> [TTS_MSG] Cause[") + cause + QStringLiteral("]"));
+        row(6, 1, 16925, QStringLiteral(">>>> [TTS_AUTH] Cause[") + cause + QStringLiteral("]"));
+        row(4, 770, 16925,
+            QStringLiteral(">>>> [TTS_RS] 서비스 시작 실패. Cause[") + cause +
+                QStringLiteral("] 추가정보[x]"));
+        row(4, 770, 0, QStringLiteral("**** [TTS_RS] 서비스 시작 성공"));
+        row(5, 770, 0, QStringLiteral("**** [TTS_MSG] 서비스 시작 성공"));
+        row(6, 770, 16925,
+            QStringLiteral(">>>> [TTS_AUTH] 서비스 시작 실패. Cause[") + cause +
+                QStringLiteral("] 추가정보[x]"));
+        row(5, 771, 0,
+            QStringLiteral("**** [TTS_MSG] 서비스 종료. 종료원인[0-SUCCESS] 추가정보[x]"));
+        row(6, 771, 16925,
+            QStringLiteral("**** [TTS_AUTH] 서비스 종료. 종료원인[") + cause +
+                QStringLiteral("] 추가정보[x]"));
+        row(1, 771, 16925,
+            QStringLiteral("**** [ClickCall] 서비스 종료. 종료원인[") + cause +
+                QStringLiteral("] 추가정보[x]"));
         row(5, 770, 16925,
             QStringLiteral(">>>> [TTS_MSG] 서비스 시작 실패. Cause[") + cause +
                 QStringLiteral("] 추가정보[x]"));
