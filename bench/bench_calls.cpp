@@ -1,13 +1,17 @@
 // Appending one page of 20 calls to the calls tab's list when it is empty and when 49,980 calls
 // are loaded (a user who has clicked "더보기" 2,499 times): the list must not slow down as it
-// grows.
+// grows — the model alone, and the list on screen (its layout and paint after the append).
 #include "benchutil.h"
+#include "calls/callstab.h"
 #include "calls/core/calllist.h"
 #include "service/responsetable.h"
 #include "service/textutil.h"
+#include "shell/widgets/paintedlist.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
+#include <QListView>
+#include <QScrollBar>
 
 // A "callhistory" answer of 20 calls starting at call `first`, ten calls a day, newest first.
 static QByteArray page(int first, const QDate &today) {
@@ -40,34 +44,84 @@ static QByteArray page(int first, const QDate &today) {
     return out + "]}";
 }
 
-int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
-    const QDate today(2026, 12, 11);
-    constexpr int kPages = 2500; // 50,000 calls
-    std::vector<tdx::ResponseTable> pages(kPages);
-    for (int p = 0; p < kPages; ++p)
-        tdx::flatten(page(p * 20, today), pages[std::size_t(p)]);
-
-    // One list grows page by page as "더보기" does. The first ten appends (onto 0 … 180 calls)
-    // are set against the last ten (onto 49,800 … 49,980), median against median.
+template <typename Append> static std::pair<double, double> earlyAndLate(int pages, Append append) {
+    // The first ten appends (onto 0 … 180 calls) against the last ten (onto 49,800 … 49,980),
+    // median against median.
     std::vector<double> early, late;
-    tdx::CallListModel model;
-    for (int p = 0; p < kPages; ++p) {
-        const double ms = bench::medianMs(1, [&] {
-            model.appendPage(pages[std::size_t(p)], today);
-            model.setMore(p + 1 < kPages);
-        });
+    for (int p = 0; p < pages; ++p) {
+        const double ms = bench::medianMs(1, [&] { append(p); });
         if (p < 10)
             early.push_back(ms);
-        else if (p >= kPages - 10)
+        else if (p >= pages - 10)
             late.push_back(ms);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    bench::print("callpage_append_early_ms", median(early));
-    bench::print("callpage_append_late_ms", median(late));
-    bench::print("callpage_append_late_vs_early", median(late) / median(early));
-    return model.callCount() == kPages * 20 ? 0 : 1;
+    return {median(early), median(late)};
+}
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    const QDate today(2026, 12, 11);
+    constexpr int kPages = 2500; // 50,000 calls
+    std::vector<tdx::ResponseTable> pages(kPages);
+    for (int p = 0; p < kPages; ++p)
+        tdx::flatten(page(p * 20, today), pages[std::size_t(p)]);
+
+    // One list grows page by page as "더보기" does.
+    tdx::CallListModel model;
+    const auto [early, late] = earlyAndLate(kPages, [&](int p) {
+        model.appendPage(pages[std::size_t(p)], today);
+        model.setMore(p + 1 < kPages);
+    });
+    bench::print("callpage_append_early_ms", early);
+    bench::print("callpage_append_late_ms", late);
+    bench::print("callpage_append_late_vs_early", late / early);
+
+    // The same on screen: the tab's list, its delegate, shown at the tab's size; each append is
+    // laid out and painted before the next.
+    const auto listOnScreen = [](tdx::CallListModel &m) {
+        QListView *v = tdx::paintedList(QStringLiteral("callList"), nullptr);
+        v->setModel(&m);
+        v->setItemDelegate(new tdx::CallDelegate(QCoreApplication::applicationDirPath(), v));
+        v->resize(340, 440);
+        v->show();
+        return v;
+    };
+    tdx::CallListModel shown;
+    QListView *view = listOnScreen(shown);
+    const auto [viewEarly, viewLate] = earlyAndLate(kPages, [&](int p) {
+        shown.appendPage(pages[std::size_t(p)], today);
+        shown.setMore(p + 1 < kPages);
+        view->doItemsLayout();
+        (void)view->viewport()->grab(); // painted, whether or not a screen shows it
+    });
+    bench::print("callview_append_early_ms", viewEarly);
+    bench::print("callview_append_late_ms", viewLate);
+    bench::print("callview_append_late_vs_early", viewLate / viewEarly);
+
+    // Scrolling: one wheel step (35 px) and its paint, in the middle of 50,000 calls and of 60.
+    tdx::CallListModel few;
+    for (int p = 0; p < 3; ++p)
+        few.appendPage(pages[std::size_t(p)], today);
+    QListView *small = listOnScreen(few);
+    small->doItemsLayout();
+    const auto scrollMs = [](QListView *v) {
+        QScrollBar *bar = v->verticalScrollBar();
+        const int middle = bar->maximum() / 2;
+        int step = 0;
+        return bench::medianMs(101, [&] {
+            bar->setValue(middle + 35 * (++step % 4));
+            (void)v->viewport()->grab();
+        });
+    };
+    const double scrollMany = scrollMs(view), scrollFew = scrollMs(small);
+    bench::print("callview_scroll_50k_ms", scrollMany);
+    bench::print("callview_scroll_50k_vs_60", scrollMany / scrollFew);
+    delete small;
+    const bool whole = model.callCount() == kPages * 20 && shown.callCount() == kPages * 20;
+    delete view;
+    return whole ? 0 : 1;
 }
