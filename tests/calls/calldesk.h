@@ -28,13 +28,7 @@ struct CallDesk {
     }
     CallsFeature &calls() { return rig.client.calls(); }
     // The commands the desk's control sent on the line with that name: their fields.
-    QStringList lineCommands(const QString &name) {
-        QStringList out;
-        for (const QStringList &c : rig.sim.server().line().commands())
-            if (c.value(0) == kDesk && c.value(1) == name)
-                out << c.mid(2).join(QLatin1Char(' '));
-        return out;
-    }
+    QStringList lineCommands(const QString &name) { return rig.sim.lineCommands(name, kDesk); }
     // Both ends know the desk is logged in on the line.
     bool onLine() {
         return QTest::qWaitFor(

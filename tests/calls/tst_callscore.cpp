@@ -65,13 +65,6 @@ recordlist::Record record(const QString &file) {
     return r;
 }
 
-int reports(ClientRig &rig, const QString &label) {
-    return rig.sim.server()
-        .store()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM exceptions WHERE fcname = ?"), {label})
-        .toInt();
-}
-
 } // namespace
 
 class TestCallsCore : public QObject {
@@ -160,7 +153,7 @@ private Q_SLOTS:
         commands.TitleChange(title);
         QCOMPARE(fake.log.calls, done);
         QCOMPARE(commands.armed(), armedAfter);
-        QTRY_COMPARE(reports(rig, QStringLiteral("TitleChange")), reported ? 1 : 0);
+        QTRY_COMPARE(rig.sim.reports(QStringLiteral("TitleChange")), reported ? 1 : 0);
         QCOMPARE(rig.prompter.last().text, box);
         if (!box.isEmpty())
             QCOMPARE(rig.prompter.last(),

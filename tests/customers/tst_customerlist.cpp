@@ -24,12 +24,6 @@ using Part = CustomerDelegate::Part;
 
 namespace {
 
-officesim::Options office(int customers) {
-    officesim::Options o;
-    o.customers = customers;
-    return o;
-}
-
 // The client logged in (its main window shown) with the demo account at a desk.
 struct LoggedIn {
     explicit LoggedIn(ClientRig &rig, const char *phone = officesim::Demo::kPhone)
@@ -69,7 +63,7 @@ class TestCustomerList : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void pagingWalksTheWholeList() {
-        ClientRig rig(office(250));
+        ClientRig rig(250);
         LoggedIn s(rig);
         QVERIFY(rig.session.loggedIn);
         QCOMPARE(s.tab().model().customerCount(), 100);
@@ -95,7 +89,7 @@ private Q_SLOTS:
     }
 
     void aHundredCustomersNeverAskForASecondPage() {
-        ClientRig rig(office(100));
+        ClientRig rig(100);
         LoggedIn s(rig);
         QCOMPARE(s.tab().model().customerCount(), 100);
         scrollToBottom(s.tab());
@@ -104,7 +98,7 @@ private Q_SLOTS:
     }
 
     void aFailedPageKeepsTheRowsShown() {
-        ClientRig rig(office(250));
+        ClientRig rig(250);
         LoggedIn s(rig);
         rig.sim.server().route(QStringLiteral("/Tandrivox/get_data.php"),
                                [](const officesim::Request &) {
@@ -116,7 +110,7 @@ private Q_SLOTS:
     }
 
     void searchFiltersAndCounters() {
-        ClientRig rig(office(250));
+        ClientRig rig(250);
         LoggedIn s(rig);
         auto *search = child<PlaceholderEdit>(s.w, "searchEdit");
         // A word equal to the placeholder is sent empty.
@@ -211,7 +205,7 @@ private Q_SLOTS:
     }
 
     void userWithoutGroups() {
-        ClientRig rig(office(30));
+        ClientRig rig(30);
         LoggedIn s(rig, "0212345679");
         QVERIFY(rig.session.loggedIn);
         QCOMPARE(child<QPushButton>(s.w, "filterGroup")->text(), QStringLiteral("그룹(0)"));
@@ -220,7 +214,7 @@ private Q_SLOTS:
     }
 
     void rowButtons() {
-        ClientRig rig(office(0));
+        ClientRig rig(0);
         officesim::Record none, one, two, landline;
         one[QStringLiteral("m_hp")] = QStringLiteral("010-1111-2222");
         two[QStringLiteral("m_name_ceo")] = QStringLiteral("대표");
@@ -294,7 +288,7 @@ private Q_SLOTS:
     }
 
     void menuPanel() {
-        ClientRig rig(office(5));
+        ClientRig rig(5);
         LoggedIn s(rig);
         auto *panel = child<QWidget>(s.w, "menuPanel");
         QTest::mouseClick(child<QPushButton>(s.w, "menuButton"), Qt::LeftButton);
@@ -317,7 +311,7 @@ private Q_SLOTS:
     }
 
     void wholeDirectoryAndCallerLookup() {
-        ClientRig rig(office(120));
+        ClientRig rig(120);
         LoggedIn s(rig);
         CustomerList &list = s.customerList();
         list.get_customer_data_total(false);

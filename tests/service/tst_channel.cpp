@@ -36,12 +36,7 @@ struct Rig {
     QUrl url(const QString &path, Hosts::Scheme s = Hosts::Scheme::Https) const {
         return sim.hosts().service(s, path);
     }
-    int exceptions(const QString &label) {
-        return sim.server()
-            .store()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM exceptions WHERE fcname = ?"), {label})
-            .toInt();
-    }
+    int exceptions(const QString &label) { return sim.reports(label); }
     bool login() {
         client.send(operation(QStringLiteral("login")),
                     {{QStringLiteral("passwd"), QStringLiteral("demo1234")}});

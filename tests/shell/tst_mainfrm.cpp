@@ -283,12 +283,7 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(win.w, "loginNotice")->isVisible());
         QVERIFY(!rig.ctx.view.loadingVisible());
         QVERIFY(rig.ctx.view.enabled());
-        QTRY_COMPARE(rig.sim.server()
-                         .store()
-                         .scalar(QStringLiteral("SELECT COUNT(*) FROM exceptions WHERE fcname = "
-                                                "'login'"))
-                         .toInt(),
-                     1);
+        QTRY_COMPARE(rig.sim.reports(QStringLiteral("login")), 1);
     }
 
     void serviceDownDuringLogin() {

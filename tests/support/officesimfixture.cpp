@@ -1,5 +1,8 @@
 #include "support/officesimfixture.h"
 
+#include "officesim/line.h"
+#include "officesim/store.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +54,20 @@ QString OfficesimFixture::placeImsLibrary(const QString &dir, const QString &lin
 QString OfficesimFixture::imsLibrary() {
     return placeImsLibrary(QDir(m_dir.path()).filePath(QStringLiteral("ims")),
                            QStringLiteral("127.0.0.1:%1").arg(m_server->linePort()));
+}
+
+int OfficesimFixture::reports(const QString &label) {
+    return m_server->store()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM exceptions WHERE fcname = ?"), {label})
+        .toInt();
+}
+
+QStringList OfficesimFixture::lineCommands(const QString &name, const QString &desk) {
+    QStringList out;
+    for (const QStringList &c : m_server->line().commands())
+        if (c.value(1) == name && (desk.isEmpty() || c.value(0) == desk))
+            out << c.mid(2).join(QLatin1Char(' '));
+    return out;
 }
 
 Hosts OfficesimFixture::hosts() const {

@@ -26,6 +26,12 @@ public:
     // Copies the library into dir; with an address, writes the line file beside it.
     static QString placeImsLibrary(const QString &dir, const QString &lineAddress);
 
+    // How many exception reports officesim stored under a label.
+    int reports(const QString &label);
+    // The commands desks sent on the line with that name (only the desk's, when given): their
+    // fields after the name, joined by blanks.
+    QStringList lineCommands(const QString &name, const QString &desk = {});
+
     // Hosts pointing the client at this officesim, trusting its CA.
     Hosts hosts() const;
     QString httpBase() const;

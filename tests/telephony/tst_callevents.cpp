@@ -7,25 +7,12 @@
 #include "telephony/core/calllines.h"
 
 #include <QtTest>
+#include <memory>
 
 using namespace tdx;
 using namespace tdx::test;
 
 namespace {
-
-officesim::Options office(int customers = 20) {
-    officesim::Options o;
-    o.customers = customers;
-    return o;
-}
-
-QStringList lineCommands(ClientRig &rig, const QString &name) {
-    QStringList out;
-    for (const QStringList &c : rig.sim.server().line().commands())
-        if (c.value(1) == name)
-            out << c.mid(2).join(QLatin1Char(' '));
-    return out;
-}
 
 // The fields of the last request officesim received for an operation.
 officesim::JournalEntry last(ClientRig &rig, const char *kind) {
@@ -37,6 +24,14 @@ ResponseTable answer(const QByteArray &json) {
     ResponseTable t;
     flatten(json, t);
     return t;
+}
+
+// The colleague's desk of the ring group, logging in on the same line.
+std::unique_ptr<SimulatedLguControl> colleagueOnLine(ClientRig &rig) {
+    auto desk = std::make_unique<SimulatedLguControl>(
+        QStringLiteral("127.0.0.1:%1").arg(rig.sim.server().linePort()));
+    desk->Login(QStringLiteral("0212345679"), QStringLiteral("zekvorn5!"), QString());
+    return desk;
 }
 
 // A demo customer's main number, stored as "02-661-3054".
@@ -180,7 +175,7 @@ private Q_SLOTS:
     // ---- whole calls through the line
 
     void incomingAnswered() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         const qint64 before = rig.sim.journal().lastSeq();
@@ -194,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(d.alerts.ringing[1].detailShown);
         QCOMPARE(last(rig, "customer_tel").field(QStringLiteral("tel")), kCaller);
         QVERIFY(rig.kindsSince(before).contains(QStringLiteral("customer_tel")));
-        QTRY_COMPARE(lineCommands(rig, QStringLiteral("PEERMSG")),
+        QTRY_COMPARE(rig.sim.lineCommands(QStringLiteral("PEERMSG")),
                      QStringList{QStringLiteral("ALLDOMAIN ring") + kCaller});
         QCOMPARE(d.alerts.pauses.first(), true);
         QCOMPARE(d.call.direction(), int(CallState::Incoming));
@@ -227,7 +222,7 @@ private Q_SLOTS:
     }
 
     void incomingMissed() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         QVERIFY(d.sim().call(QStringLiteral("01055554444"), QStringLiteral("0212345678"), true));
@@ -256,12 +251,11 @@ private Q_SLOTS:
     }
 
     void incomingTakenAtAnotherDesk() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
-        SimulatedLguControl colleague(
-            QStringLiteral("127.0.0.1:%1").arg(rig.sim.server().linePort()));
-        colleague.Login(QStringLiteral("0212345679"), QStringLiteral("zekvorn5!"), QString());
+        const auto colleagueDesk = colleagueOnLine(rig);
+        SimulatedLguControl &colleague = *colleagueDesk;
         QTRY_VERIFY(colleague.IsConnected());
         // The group rings both desks; the colleague answers.
         QVERIFY(d.sim().call(QStringLiteral("01055554444"),
@@ -279,7 +273,7 @@ private Q_SLOTS:
     }
 
     void outgoingFailedAndConnected() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         d.sim().setBusy(QStringLiteral("01077778888"), true);
@@ -288,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(last(rig, "failSend").field(QStringLiteral("c_tel")),
                  QStringLiteral("01077778888"));
         QVERIFY(d.alerts.ringing.isEmpty()); // an outgoing call shows no alert
-        QVERIFY(lineCommands(rig, QStringLiteral("PEERMSG")).isEmpty());
+        QVERIFY(rig.sim.lineCommands(QStringLiteral("PEERMSG")).isEmpty());
 
         d.sim().setBusy(QStringLiteral("01077778888"), false);
         d.lgu.MakeCall(QStringLiteral("01077778888"), QString(), QString());
@@ -304,12 +298,11 @@ private Q_SLOTS:
     }
 
     void colleaguesRinging() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
-        SimulatedLguControl colleague(
-            QStringLiteral("127.0.0.1:%1").arg(rig.sim.server().linePort()));
-        colleague.Login(QStringLiteral("0212345679"), QStringLiteral("zekvorn5!"), QString());
+        const auto colleagueDesk = colleagueOnLine(rig);
+        SimulatedLguControl &colleague = *colleagueDesk;
         QTRY_VERIFY(colleague.IsConnected());
         QTRY_COMPARE(d.line.ownExtension(), QStringLiteral("5678"));
         d.inner.setInterval(200);
@@ -357,7 +350,7 @@ private Q_SLOTS:
     }
 
     void receivedSms() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         QVERIFY(d.sim().sms(kCaller, QStringLiteral("0212345678"),
@@ -377,7 +370,7 @@ private Q_SLOTS:
     }
 
     void oddEvents() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         // A ring without ISDIAL: logged, no direction, so its end reports nothing.
@@ -402,14 +395,14 @@ private Q_SLOTS:
         QCOMPARE(busy.last().field(QStringLiteral("c_tel")), forty);
         // The ring without a caller asked the service nothing and told the colleagues nothing.
         QCOMPARE(d.kinds(QStringLiteral("customer_tel")).size(), 1);
-        QTRY_COMPARE(lineCommands(rig, QStringLiteral("PEERMSG")),
+        QTRY_COMPARE(rig.sim.lineCommands(QStringLiteral("PEERMSG")),
                      QStringList{QStringLiteral("ALLDOMAIN ring") + forty});
     }
 
     void aServiceThatDoesNotAnswer() {
         // The lookup gets no answer: the alert still shows the number and what the loaded
         // customers know, and the window keeps running.
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         rig.sim.server().route(

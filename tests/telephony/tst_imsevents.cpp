@@ -20,12 +20,6 @@ using namespace tdx::test;
 
 namespace {
 
-officesim::Options office(int customers = 20) {
-    officesim::Options o;
-    o.customers = customers;
-    return o;
-}
-
 const QString kDesk = QStringLiteral("0212345678");
 const QString kCaller = QString::fromLatin1(officesim::Demo::kFormattedCaller);
 
@@ -257,7 +251,7 @@ private Q_SLOTS:
     // ---- the call actions, events from an in-process library
 
     void incomingAnsweredAndEnded() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login(true));
         QList<Saved> saved;
@@ -295,7 +289,7 @@ private Q_SLOTS:
     }
 
     void missedClickCallAndSms() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login(true));
         QList<Saved> saved;
@@ -365,7 +359,7 @@ private Q_SLOTS:
     }
 
     void anEventStorm() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login(true));
         for (int i = 0; i < 400; ++i)
@@ -391,7 +385,7 @@ private Q_SLOTS:
     // ---- the whole road through officesim's line and our library
 
     void overTheLine() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         LoadedImsLibrary lib(rig.sim.imsLibrary());
         QVERIFY2(lib.available(), qPrintable(lib.errorString()));
         CallDesk d(rig, &lib);

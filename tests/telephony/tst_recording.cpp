@@ -23,12 +23,6 @@ namespace {
 const QString kDesk = QStringLiteral("0212345678");
 const QString kCaller = QString::fromLatin1(officesim::Demo::kFormattedCaller);
 
-officesim::Options office() {
-    officesim::Options o;
-    o.customers = 20;
-    return o;
-}
-
 QByteArray readAll(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -186,7 +180,7 @@ private Q_SLOTS:
     }
 
     void lguRecordedCall() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.login());
         const QString share = rig.app.file(QStringLiteral("share"));
@@ -234,7 +228,7 @@ private Q_SLOTS:
     }
 
     void aBrokenDownloadStaysOnTheSite() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.login());
         r.post(QStringLiteral("/sim/centrex/download"), "fail=1");
@@ -254,7 +248,7 @@ private Q_SLOTS:
     }
 
     void listAnswersThatBringNothing() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.login());
         // "FAIL" five times: four asked again, the fifth gives up; nothing is fetched or deleted.
@@ -288,7 +282,7 @@ private Q_SLOTS:
     }
 
     void withoutAWebLoginNothingIsFetched() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.d.login());
         QVERIFY(!r.web.loggedIn());
@@ -306,7 +300,7 @@ private Q_SLOTS:
     }
 
     void aPageInsteadOfTheRecordingIsNoRecording() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.login());
         // The session was lost on the site: the download brings its login page, length and all.
@@ -335,7 +329,7 @@ private Q_SLOTS:
     }
 
     void aShareAwayIsCopiedLater() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.login());
         rig.settings.write(QStringLiteral("serverpath"), QStringLiteral("\\\\nas\\녹취"));
@@ -362,7 +356,7 @@ private Q_SLOTS:
     }
 
     void aFullDiskIsToldOnceAndDeletesNothing() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.login());
         // The local tree cannot be made (a file stands where its folder would go).
@@ -377,7 +371,7 @@ private Q_SLOTS:
     }
 
     void aThousandRecordings() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         RecordingDesk r(rig);
         QVERIFY(r.login());
         r.post(QStringLiteral("/sim/centrex/record"), "desk=0212345678&count=1000");
@@ -388,7 +382,7 @@ private Q_SLOTS:
     }
 
     void skbSave() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         CentrexClient centrex(rig.ctx);
@@ -474,7 +468,7 @@ private Q_SLOTS:
     }
 
     void smsThroughTheCentrex() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         CallDesk d(rig);
         QVERIFY(d.login());
         rig.settings.write(
@@ -508,7 +502,7 @@ private Q_SLOTS:
     }
 
     void webWindowStates() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         TcentrexFrm web(rig.ctx, WebEngineBrowser::factory(rig.ctx.hosts().trustedCertificates()));
         QCOMPARE(web.findChild<QLabel *>(QStringLiteral("explanationLabel"))->text(),
                  QStringLiteral("유플러스 로그인 정책 변경으로 인해 녹취파일 다운로드를 위해서는 "

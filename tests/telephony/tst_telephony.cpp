@@ -44,12 +44,6 @@ using Icon = Prompter::Icon;
 
 namespace {
 
-officesim::Options office() {
-    officesim::Options o;
-    o.customers = 20;
-    return o;
-}
-
 using Notice = NoticeBoard::Notice;
 
 // The client at a desk of the demo office, shown as main() shows it.
@@ -77,27 +71,12 @@ struct Desk {
     ClientRig &rig;
 };
 
-QStringList lineCommands(ClientRig &rig, const QString &name) {
-    QStringList out;
-    for (const QStringList &c : rig.sim.server().line().commands())
-        if (c.value(1) == name)
-            out << c.mid(2).join(QLatin1Char(' '));
-    return out;
-}
-
 // The rig's context with another service client (other hosts).
 AppContext contextWith(ClientRig &rig, ServiceClient &service) {
     return AppContext{rig.prompter,    rig.launcher,      rig.clock,    rig.files,
                       rig.desktop,     rig.drives,        rig.settings, rig.loginKey,
                       rig.session,     service,           rig.ctx.view, rig.ctx.notices,
                       rig.ctx.folders, rig.ctx.executable};
-}
-
-int reports(ClientRig &rig, const QString &label) {
-    return rig.sim.server()
-        .store()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM exceptions WHERE fcname = ?"), {label})
-        .toInt();
 }
 
 } // namespace
@@ -158,13 +137,13 @@ private Q_SLOTS:
     }
 
     void lguLoginOverTheLine() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         Desk d(rig);
         d.login();
         QVERIFY(rig.session.loggedIn);
         QTRY_VERIFY(rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
-        QCOMPARE(lineCommands(rig, QStringLiteral("SETTING")), strs({"40 15", "26 15"}));
-        QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")), strs({"0212345678 zekvorn5!"}));
+        QCOMPARE(rig.sim.lineCommands(QStringLiteral("SETTING")), strs({"40 15", "26 15"}));
+        QCOMPARE(rig.sim.lineCommands(QStringLiteral("LOGIN")), strs({"0212345678 zekvorn5!"}));
         QTRY_COMPARE(d.line().ownExtension(), QStringLiteral("5678"));
         QVERIFY(!d.noticeShown()); // the published version is this one
         QVERIFY(d.timer("i_connect").isActive());
@@ -183,12 +162,12 @@ private Q_SLOTS:
 
         // Logout logs the control out on the line.
         d.logout();
-        QTRY_COMPARE(lineCommands(rig, QStringLiteral("LOGOUT")).size(), 1);
+        QTRY_COMPARE(rig.sim.lineCommands(QStringLiteral("LOGOUT")).size(), 1);
         QTRY_VERIFY(!rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
     }
 
     void refusedTelephonyPasswordShowsTheNoticeOnce() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         rig.settings.write(QStringLiteral("upluspass"), QStringLiteral("wrong"));
         Desk d(rig);
         d.line().setLoginWatch(100);
@@ -210,20 +189,20 @@ private Q_SLOTS:
     }
 
     void droppedLinkReconnectsOneLoginPerTick() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         Desk d(rig);
         QVERIFY(d.loginOnLine());
         QVERIFY(rig.lgu.IsConnected());
         // While the link is up the reconnect timer does nothing.
         d.line().onReconnectTick();
-        QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 1);
+        QCOMPARE(rig.sim.lineCommands(QStringLiteral("LOGIN")).size(), 1);
 
         QSignalSpy dropped(&rig.lgu, &LguControl::OnSendNetworkErrorEvent);
         QVERIFY(rig.sim.server().line().drop(QStringLiteral("0212345678")));
         QTRY_COMPARE(dropped.size(), 1);
         QVERIFY(d.timer("uplus_connect").isActive());
         QVERIFY(d.noticeShown());
-        QTRY_COMPARE(reports(rig, QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent")), 1);
+        QTRY_COMPARE(rig.sim.reports(QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent")), 1);
         QSqlQuery q = rig.sim.server().store().exec(QStringLiteral(
             "SELECT state FROM exceptions WHERE fcname = 'LGUBaseOpenApi1SendNetworkErrorEvent'"));
         QVERIFY(q.next());
@@ -231,9 +210,9 @@ private Q_SLOTS:
 
         d.line().onReconnectTick();
         QVERIFY(!d.timer("uplus_connect").isActive());
-        QCOMPARE(reports(rig, QStringLiteral("uplus_connectTimer")), 1);
+        QCOMPARE(rig.sim.reports(QStringLiteral("uplus_connectTimer")), 1);
         QTRY_VERIFY(rig.sim.server().line().loggedIn(QStringLiteral("0212345678")));
-        QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 2);
+        QCOMPARE(rig.sim.lineCommands(QStringLiteral("LOGIN")).size(), 2);
         QTRY_VERIFY(!d.noticeShown()); // the login result hides it again
 
         // A logout right after a drop: the reconnect still due never logs the closed session in.
@@ -245,7 +224,7 @@ private Q_SLOTS:
     }
 
     void onlyLguOfficesOpenTheCentrexSite() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         Desk d(rig);
         rig.ctx.view.setAutoRecord(true);
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
@@ -288,7 +267,7 @@ private Q_SLOTS:
     }
 
     void connectivityProbeTellsAndTakesBack() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         // The service host: away at first, then back on the same port.
         QTcpServer host;
         QVERIFY(host.listen(QHostAddress::LocalHost));
@@ -323,7 +302,7 @@ private Q_SLOTS:
     }
 
     void lineThatStaysDownCausesNoStormAndNoWait() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1")); // nothing listens there
         lgu.setRetryDelays(40, 160);
         QTimer reconnect, probe, poll;
@@ -341,8 +320,8 @@ private Q_SLOTS:
         // A connect that fails is no dropped link: no event, no reconnect timer, no reports.
         QCOMPARE(dropped.size(), 0);
         QVERIFY(!reconnect.isActive());
-        QCOMPARE(reports(rig, QStringLiteral("uplus_connectTimer")), 0);
-        QCOMPARE(reports(rig, QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent")), 0);
+        QCOMPARE(rig.sim.reports(QStringLiteral("uplus_connectTimer")), 0);
+        QCOMPARE(rig.sim.reports(QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent")), 0);
         // The control keeps trying, less often the longer the line stays away (40, 80, 160 …
         // ms here): a handful of attempts in a second, not hundreds.
         QVERIFY2(lgu.connectAttempts() >= 2 && lgu.connectAttempts() <= 8,
@@ -359,7 +338,7 @@ private Q_SLOTS:
     }
 
     void loggedOutControlKeepsNoLink() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         Desk d(rig);
         QVERIFY(d.loginOnLine());
         d.logout();
@@ -368,13 +347,13 @@ private Q_SLOTS:
         rig.sim.server().line().drop(QStringLiteral("0212345678"));
         QTest::qWait(200);
         QCOMPARE(dropped.size(), 0);
-        QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 1);
+        QCOMPARE(rig.sim.lineCommands(QStringLiteral("LOGIN")).size(), 1);
         // Each login sends the control's two settings once, however often it logs in.
         QVERIFY(d.loginOnLine());
         d.logout();
         QVERIFY(d.loginOnLine());
-        QCOMPARE(lineCommands(rig, QStringLiteral("LOGIN")).size(), 3);
-        QCOMPARE(lineCommands(rig, QStringLiteral("SETTING")).size(), 6);
+        QCOMPARE(rig.sim.lineCommands(QStringLiteral("LOGIN")).size(), 3);
+        QCOMPARE(rig.sim.lineCommands(QStringLiteral("SETTING")).size(), 6);
     }
 
     void eventsWaitForTheHandlerBefore() {
@@ -399,7 +378,7 @@ private Q_SLOTS:
 
         // The control reads what arrived while a handler waited, without another prompt from the
         // line: a ring handler that waits does not hold back the events behind it.
-        ClientRig rig(office());
+        ClientRig rig(20);
         Desk d(rig);
         QVERIFY(d.loginOnLine());
         QStringList events;
@@ -418,12 +397,12 @@ private Q_SLOTS:
     }
 
     void dialReachesTheProvider() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         Desk d(rig);
         FakeIms &ims = rig.fakeIms;
         QVERIFY(d.loginOnLine());
         d.telephony().dial(QStringLiteral("01012345678"));
-        QTRY_COMPARE(lineCommands(rig, QStringLiteral("MAKECALL")), strs({"01012345678"}));
+        QTRY_COMPARE(rig.sim.lineCommands(QStringLiteral("MAKECALL")), strs({"01012345678"}));
 
         // SK Broadband: the click-call carries the recording flag of the auto-record box.
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
@@ -436,7 +415,7 @@ private Q_SLOTS:
     }
 
     void skbLoginWithAndWithoutRegistration() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
         Desk d(rig);
         FakeIms &ims = rig.fakeIms;
@@ -491,7 +470,7 @@ private Q_SLOTS:
     }
 
     void imsPollAndLoginOutcome() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
         Desk d(rig);
         FakeIms &ims = rig.fakeIms;
@@ -536,19 +515,19 @@ private Q_SLOTS:
         LoadedImsLibrary missing(QStringLiteral("/nonexistent/SKB_OpenAPI_IMS"));
         QVERIFY(!missing.available());
         QVERIFY(!missing.errorString().isEmpty());
-        ClientRig rig(office(), &missing);
+        ClientRig rig(20, &missing);
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
         rig.start();
         QVERIFY(rig.ctx.notices.shown(Notice::Telephony));
         QCOMPARE(rig.ctx.notices.hint(Notice::Telephony),
                  QStringLiteral("SK브로드밴드 연결 프로그램을 불러올 수 없습니다."));
-        QTRY_COMPARE(reports(rig, QStringLiteral("IMS_Init")), 1);
+        QTRY_COMPARE(rig.sim.reports(QStringLiteral("IMS_Init")), 1);
     }
 
     void registeredThenClosedIsRegistered() {
         // The user registers, then leaves with the close button instead of "done": the
         // registration stands and the line logs in with it.
-        ClientRig rig(office());
+        ClientRig rig(20);
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
         rig.start();
         rig.fakeIms.createResult = ims::kSuccess;
@@ -578,7 +557,7 @@ private Q_SLOTS:
     }
 
     void registrationWindow() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         FakeIms ims;
         TadduserFrm w(rig.ctx, ims);
         QCOMPARE(w.windowTitle(), QStringLiteral("사용자등록"));
@@ -754,7 +733,7 @@ private Q_SLOTS:
     }
 
     void passwordAgeCheck() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         rig.settings.write(QStringLiteral("record"), QStringLiteral("0"));
         rig.sim.server().line().setPasswordAge(QStringLiteral("0212345678"), 400);
         Desk d(rig);
@@ -787,11 +766,11 @@ private Q_SLOTS:
         QTimer a, b, c;
         TelephonySession session(ctx, lgu, ims, {a, b, c}, nullptr);
         QCOMPARE(session.chk_pass_1year(), QString());
-        QCOMPARE(reports(rig, QStringLiteral("chk_pass_1year")), 1);
+        QCOMPARE(rig.sim.reports(QStringLiteral("chk_pass_1year")), 1);
     }
 
     void passwordWindow() {
-        ClientRig rig(office());
+        ClientRig rig(20);
         TpwFrm w(rig.ctx, QStringLiteral("0212345678"));
         QCOMPARE(w.windowTitle(), QStringLiteral("유플러스 비밀번호 변경"));
         w.show();
