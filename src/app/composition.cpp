@@ -105,10 +105,9 @@ struct Composition::Parts {
           ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, p.drives, settings,
               loginKey,   session,    service, view,    notices,   folders,  executable},
           console(ctx), notifications(ctx, {hub}), messaging(ctx, {hub, popups}),
-          customers(ctx, {hub, hub, hub, popups}),
+          customers(ctx, {hub, hub, hub, popups}), telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),
           calls(ctx, {hub, hub, hub, hub, popups,
                       [this](const QString &c) { return customerNumbers(customers, c); }}),
-          telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),
           window(ctx, {customers, telephony, calls, messaging, notifications, console, popups}) {
         service.setReachabilityObserver([this](bool reachable, HttpReply::Failure why) {
             notices.serviceReachable(reachable, why);
@@ -149,8 +148,10 @@ struct Composition::Parts {
     NotificationsFeature notifications;
     MessagingFeature messaging;
     CustomersFeature customers;
-    CallsFeature calls;
+    // The line outlives the calls feature: a call pop-up that goes at exit may still hand its call
+    // over (a transfer waiting for its pause).
     TelephonyFeature telephony;
+    CallsFeature calls;
     TmainFrm window;
 };
 

@@ -199,6 +199,23 @@ private Q_SLOTS:
         QVERIFY(waited.elapsed() >= 200);
     }
 
+    void aTransferWaitingAtExitIsHandedOver() {
+        FakeIms ims;
+        {
+            ClientRig rig(smallOffice(), &ims);
+            rig.start();
+            QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+            rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+            rig.client.calls().show_callHistoryFrm(kOutside, 0);
+            EmbeddedBrowser *page = rig.client.calls().callPopup()->browser(0);
+            QVERIFY(hasButton(page, QStringLiteral("transfer-5679")));
+            ims.calls.clear();
+            click(page, QStringLiteral("transfer-5679"));
+            QTRY_COMPARE(ims.calls, strs({"TermRec_Stop"}));
+        } // the program ends within the pause: the line is still there to hand the call over
+        QCOMPARE(ims.calls, strs({"TermRec_Stop", "Transfer 5679 0"}));
+    }
+
     void pageCommandsOnlyFromTheCallPage() {
         ClientRig rig(smallOffice());
         rig.start();
