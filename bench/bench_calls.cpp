@@ -6,7 +6,7 @@
 #include "calls/core/calllist.h"
 #include "service/responsetable.h"
 #include "service/textutil.h"
-#include "shell/widgets/paintedlist.h"
+#include "widgets/paintedlist.h"
 
 #include <QApplication>
 #include <QDate>

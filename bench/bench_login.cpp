@@ -1,8 +1,8 @@
 // From the login button to the main view against an in-process officesim with the demo office.
 #include "benchutil.h"
 #include "officesim/demodata.h"
-#include "shell/mainfrm.h"
-#include "shell/widgets/placeholderedit.h"
+#include "mainwindow/mainfrm.h"
+#include "widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/core/settings.h"
+#include "session/settings.h"
 #include "check.h"
 #include "entries.h"
 

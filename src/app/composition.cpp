@@ -6,9 +6,9 @@
 #include "messaging/messagingfeature.h"
 #include "notifications/notificationsfeature.h"
 #include "service/serviceclient.h"
-#include "shell/core/pending.h"
-#include "shell/mainfrm.h"
-#include "shell/widgets/popuphost.h"
+#include "session/pending.h"
+#include "mainwindow/mainfrm.h"
+#include "widgets/popuphost.h"
 #include "telephony/telephonyfeature.h"
 
 #include <QTimer>

@@ -7,7 +7,7 @@
 #include "platform/launcher.h"
 #include "platform/networkdrive.h"
 #include "platform/prompter.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QString>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "platform/launcher.h"
 #include "platform/sessionevents.h"
 #include "platform/singleinstance.h"
-#include "shell/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/providerconfig.h"
 #include "telephony/core/simulatedlgucontrol.h"

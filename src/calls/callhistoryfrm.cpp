@@ -3,8 +3,8 @@
 #include "calls/core/callpage.h"
 #include "calls/titlebar.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
-#include "shell/widgets/flatbutton.h"
+#include "session/appcontext.h"
+#include "widgets/flatbutton.h"
 
 #include <QEvent>
 #include <QTabBar>

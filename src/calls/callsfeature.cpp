@@ -6,8 +6,8 @@
 #include "calls/recordlistfrm.h"
 #include "calls/telfrm.h"
 #include "platform/web/webenginebrowser.h"
-#include "shell/core/appcontext.h"
-#include "shell/widgets/popuphost.h"
+#include "session/appcontext.h"
+#include "widgets/popuphost.h"
 
 namespace tdx {
 

@@ -2,8 +2,8 @@
 
 #include "calls/core/calllist.h"
 #include "platform/gui/embeddedbrowser.h"
-#include "shell/core/actions.h"
-#include "shell/core/loginflow.h"
+#include "session/actions.h"
+#include "session/loginflow.h"
 
 #include <QObject>
 #include <QPointer>

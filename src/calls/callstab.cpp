@@ -2,8 +2,8 @@
 
 #include "calls/core/calltext.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
-#include "shell/widgets/paintedlist.h"
+#include "session/appcontext.h"
+#include "widgets/paintedlist.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "calls/historyfrm.h"
 
 #include "calls/titlebar.h"
-#include "shell/core/appcontext.h"
-#include "shell/widgets/flatbutton.h"
+#include "session/appcontext.h"
+#include "widgets/flatbutton.h"
 
 #include <QApplication>
 #include <QButtonGroup>

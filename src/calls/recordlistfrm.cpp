@@ -2,9 +2,9 @@
 
 #include "calls/titlebar.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
-#include "shell/widgets/clicklabel.h"
-#include "shell/widgets/placeholderedit.h"
+#include "session/appcontext.h"
+#include "widgets/clicklabel.h"
+#include "widgets/placeholderedit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

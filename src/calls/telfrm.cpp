@@ -2,7 +2,7 @@
 
 #include "calls/titlebar.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QCursor>
 #include <QEvent>

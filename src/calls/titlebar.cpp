@@ -1,7 +1,7 @@
 #include "calls/titlebar.h"
 
-#include "shell/widgets/dragarea.h"
-#include "shell/widgets/flatbutton.h"
+#include "widgets/dragarea.h"
+#include "widgets/flatbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "console/updatefrm.h"
 #include "platform/web/webenginebrowser.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
-#include "shell/core/version.h"
+#include "session/appcontext.h"
+#include "session/version.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/embeddedbrowser.h"
-#include "shell/core/actions.h"
+#include "session/actions.h"
 
 #include <QObject>
 #include <QPointer>

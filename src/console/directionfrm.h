@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/widgets/pagewindow.h"
+#include "widgets/pagewindow.h"
 
 namespace tdx {
 

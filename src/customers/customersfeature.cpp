@@ -1,9 +1,9 @@
 #include "customers/customersfeature.h"
 
 #include "customers/customerstab.h"
-#include "shell/core/appcontext.h"
-#include "shell/core/pending.h"
-#include "shell/widgets/popuphost.h"
+#include "session/appcontext.h"
+#include "session/pending.h"
+#include "widgets/popuphost.h"
 
 namespace tdx {
 

@@ -1,12 +1,12 @@
 #include "customers/customerstab.h"
 
 #include "service/serviceclient.h"
-#include "shell/core/appcontext.h"
-#include "shell/core/loginflow.h"
-#include "shell/widgets/flatbutton.h"
-#include "shell/widgets/paintedlist.h"
-#include "shell/widgets/placeholderedit.h"
-#include "shell/widgets/popuphost.h"
+#include "session/appcontext.h"
+#include "session/loginflow.h"
+#include "widgets/flatbutton.h"
+#include "widgets/paintedlist.h"
+#include "widgets/placeholderedit.h"
+#include "widgets/popuphost.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

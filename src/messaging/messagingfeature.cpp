@@ -1,8 +1,8 @@
 #include "messaging/messagingfeature.h"
 
-#include "shell/core/appcontext.h"
-#include "shell/core/pending.h"
-#include "shell/widgets/popuphost.h"
+#include "session/appcontext.h"
+#include "session/pending.h"
+#include "widgets/popuphost.h"
 
 namespace tdx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/actions.h"
+#include "session/actions.h"
 
 #include <QObject>
 

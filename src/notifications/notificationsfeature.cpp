@@ -5,8 +5,8 @@
 #include "notifications/toasts.h"
 #include "platform/web/webenginebrowser.h"
 #include "service/request.h"
-#include "shell/core/appcontext.h"
-#include "shell/core/pending.h"
+#include "session/appcontext.h"
+#include "session/pending.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "notifications/toasts.h"
 
-#include "shell/widgets/clicklabel.h"
-#include "shell/widgets/flatbutton.h"
+#include "widgets/clicklabel.h"
+#include "widgets/flatbutton.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notifications/core/popuprules.h"
-#include "shell/core/actions.h"
+#include "session/actions.h"
 
 #include <QWidget>
 

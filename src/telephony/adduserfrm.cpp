@@ -1,7 +1,7 @@
 #include "telephony/adduserfrm.h"
 
-#include "shell/core/appcontext.h"
-#include "shell/widgets/dragarea.h"
+#include "session/appcontext.h"
+#include "widgets/dragarea.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/imsnames.h"
 #include "telephony/core/providerconfig.h"

@@ -1,8 +1,8 @@
 #include "telephony/centrexfrm.h"
 
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
-#include "shell/widgets/flatbutton.h"
+#include "session/appcontext.h"
+#include "widgets/flatbutton.h"
 #include "telephony/core/recordrules.h"
 
 #include <QEventLoop>

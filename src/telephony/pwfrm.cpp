@@ -1,7 +1,7 @@
 #include "telephony/pwfrm.h"
 
-#include "shell/core/appcontext.h"
-#include "shell/widgets/clicklabel.h"
+#include "session/appcontext.h"
+#include "widgets/clicklabel.h"
 
 #include <QLabel>
 #include <QScrollArea>

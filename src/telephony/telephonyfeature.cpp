@@ -1,7 +1,7 @@
 #include "telephony/telephonyfeature.h"
 
 #include "platform/web/webenginebrowser.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 #include "telephony/adduserfrm.h"
 #include "telephony/centrexfrm.h"
 #include "telephony/pwfrm.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/gui/embeddedbrowser.h"
-#include "shell/core/actions.h"
-#include "shell/core/loginflow.h"
+#include "session/actions.h"
+#include "session/loginflow.h"
 #include "telephony/core/callhandler.h"
 #include "telephony/core/callstate.h"
 #include "telephony/core/centrexclient.h"

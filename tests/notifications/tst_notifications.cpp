@@ -5,8 +5,8 @@
 #include "notifications/notificationsfeature.h"
 #include "notifications/toasts.h"
 #include "officesim/demodata.h"
-#include "shell/mainfrm.h"
-#include "shell/widgets/clicklabel.h"
+#include "mainwindow/mainfrm.h"
+#include "widgets/clicklabel.h"
 #include "support/client/clientrig.h"
 #include "support/widgets.h"
 

@@ -2,7 +2,7 @@
 
 #include "customers/customersfeature.h"
 #include "officesim/line.h"
-#include "shell/core/actions.h"
+#include "session/actions.h"
 #include "support/client/clientrig.h"
 #include "telephony/core/callhandler.h"
 #include "telephony/core/callstate.h"

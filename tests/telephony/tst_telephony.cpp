@@ -2,7 +2,7 @@
 #include "officesim/line.h"
 #include "service/codec.h"
 #include "service/httpclient.h"
-#include "shell/widgets/placeholderedit.h"
+#include "widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/client/titlepage.h"
 #include "support/strings.h"

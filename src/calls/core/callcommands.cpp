@@ -1,6 +1,6 @@
 #include "calls/core/callcommands.h"
 
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 
 namespace tdx {
 

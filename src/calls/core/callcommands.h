@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calls/core/callpage.h"
-#include "shell/core/actions.h"
+#include "session/actions.h"
 
 #include <QObject>
 #include <QTimer>

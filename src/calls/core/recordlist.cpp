@@ -3,7 +3,7 @@
 #include "calls/core/calltext.h"
 #include "service/serviceclient.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QDir>
 #include <QFileInfo>

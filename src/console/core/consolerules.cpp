@@ -1,7 +1,7 @@
 #include "console/core/consolerules.h"
 
-#include "shell/core/actions.h"
-#include "shell/core/appcontext.h"
+#include "session/actions.h"
+#include "session/appcontext.h"
 
 #include <QDir>
 #include <QFileInfo>

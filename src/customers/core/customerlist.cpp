@@ -1,7 +1,7 @@
 #include "customers/core/customerlist.h"
 
 #include "service/serviceclient.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 
 namespace tdx {
 

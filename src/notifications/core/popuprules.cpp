@@ -1,6 +1,6 @@
 #include "notifications/core/popuprules.h"
 
-#include "shell/core/actions.h"
+#include "session/actions.h"
 
 namespace tdx::notifications {
 

@@ -3,7 +3,7 @@
 #include "service/catalogue.h"
 #include "service/codec.h"
 #include "service/serviceclient.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QSaveFile>
 

@@ -1,7 +1,7 @@
 #include "telephony/core/callhandler.h"
 
 #include "service/catalogue.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 #include "telephony/core/calllines.h"
 #include "telephony/core/telephonysession.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "service/responsetable.h"
-#include "shell/core/actions.h"
+#include "session/actions.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "telephony/core/centrexclient.h"
 
 #include "service/httpclient.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 #include "telephony/core/recordrules.h"
 
 #include <QJsonDocument>

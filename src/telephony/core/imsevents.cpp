@@ -1,6 +1,6 @@
 #include "telephony/core/imsevents.h"
 
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 #include "telephony/core/callhandler.h"
 #include "telephony/core/callstate.h"
 #include "telephony/core/imsnames.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/settings.h"
+#include "session/settings.h"
 
 #include <QDir>
 

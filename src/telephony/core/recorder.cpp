@@ -2,7 +2,7 @@
 
 #include "service/catalogue.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 #include "telephony/core/callstate.h"
 #include "telephony/core/centrexclient.h"
 #include "telephony/core/recordrules.h"

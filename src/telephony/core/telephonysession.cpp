@@ -2,8 +2,8 @@
 
 #include "service/httpclient.h"
 #include "service/textutil.h"
-#include "shell/core/appcontext.h"
-#include "shell/core/version.h"
+#include "session/appcontext.h"
+#include "session/version.h"
 #include "telephony/core/imsnames.h"
 #include "telephony/core/providerconfig.h"
 

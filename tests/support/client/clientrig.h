@@ -2,8 +2,8 @@
 
 #include "app/composition.h"
 #include "service/serviceclient.h"
-#include "shell/core/appcontext.h"
-#include "shell/core/loginflow.h"
+#include "session/appcontext.h"
+#include "session/loginflow.h"
 #include "support/client/fakedesktop.h"
 #include "support/client/fakefilechooser.h"
 #include "support/client/fakeims.h"

@@ -1,4 +1,4 @@
-#include "shell/widgets/clicklabel.h"
+#include "widgets/clicklabel.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "shell/widgets/popuphost.h"
+#include "widgets/popuphost.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "shell/sessionrules.h"
+#include "mainwindow/sessionrules.h"
 
 namespace tdx {
 

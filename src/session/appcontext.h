@@ -9,11 +9,11 @@
 #include "platform/networkdrive.h"
 #include "platform/prompter.h"
 #include "service/serviceclient.h"
-#include "shell/core/loginkey.h"
-#include "shell/core/noticeboard.h"
-#include "shell/core/session.h"
-#include "shell/core/settings.h"
-#include "shell/core/viewstate.h"
+#include "session/loginkey.h"
+#include "session/noticeboard.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/viewstate.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "shell/core/popupplacement.h"
+#include "session/popupplacement.h"
 
 namespace tdx {
 

@@ -1,9 +1,9 @@
-#include "shell/core/loginflow.h"
+#include "session/loginflow.h"
 
 #include "service/catalogue.h"
 #include "service/scrambler.h"
-#include "shell/core/appcontext.h"
-#include "shell/core/viewstate.h"
+#include "session/appcontext.h"
+#include "session/viewstate.h"
 
 namespace tdx {
 

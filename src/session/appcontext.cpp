@@ -1,4 +1,4 @@
-#include "shell/core/appcontext.h"
+#include "session/appcontext.h"
 
 #include "platform/apppaths.h"
 #include "service/scrambler.h"

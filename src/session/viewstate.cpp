@@ -1,4 +1,4 @@
-#include "shell/core/viewstate.h"
+#include "session/viewstate.h"
 
 namespace tdx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/popupplacement.h"
+#include "session/popupplacement.h"
 
 #include <QObject>
 #include <QPointer>

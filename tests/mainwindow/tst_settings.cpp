@@ -1,8 +1,8 @@
 #include "platform/singleinstance.h"
 #include "service/scrambler.h"
-#include "shell/core/loginkey.h"
-#include "shell/core/settings.h"
-#include "shell/sessionrules.h"
+#include "session/loginkey.h"
+#include "session/settings.h"
+#include "mainwindow/sessionrules.h"
 #include "support/tempappdir.h"
 
 #include <QProcess>

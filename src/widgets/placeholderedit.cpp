@@ -1,4 +1,4 @@
-#include "shell/widgets/placeholderedit.h"
+#include "widgets/placeholderedit.h"
 
 #include <QKeyEvent>
 

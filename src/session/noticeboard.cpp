@@ -1,4 +1,4 @@
-#include "shell/core/noticeboard.h"
+#include "session/noticeboard.h"
 
 namespace tdx {
 

@@ -1,4 +1,4 @@
-#include "shell/widgets/flatbutton.h"
+#include "widgets/flatbutton.h"
 
 namespace tdx {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/core/appcontext.h"
-#include "shell/core/loginflow.h"
+#include "session/appcontext.h"
+#include "session/loginflow.h"
 
 #include <QPointer>
 #include <QSystemTrayIcon>

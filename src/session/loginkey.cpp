@@ -1,4 +1,4 @@
-#include "shell/core/loginkey.h"
+#include "session/loginkey.h"
 
 #include <QFile>
 #include <QSettings>

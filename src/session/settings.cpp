@@ -1,4 +1,4 @@
-#include "shell/core/settings.h"
+#include "session/settings.h"
 
 #include "platform/networkdrive.h"
 #include "service/scrambler.h"

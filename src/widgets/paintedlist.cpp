@@ -1,4 +1,4 @@
-#include "shell/widgets/paintedlist.h"
+#include "widgets/paintedlist.h"
 
 #include <QScrollBar>
 

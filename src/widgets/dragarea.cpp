@@ -1,4 +1,4 @@
-#include "shell/widgets/dragarea.h"
+#include "widgets/dragarea.h"
 
 #include <QMouseEvent>
 

@@ -1,9 +1,9 @@
-#include "shell/settingspanels.h"
+#include "mainwindow/settingspanels.h"
 
 #include "service/httpclient.h"
 #include "service/scrambler.h"
-#include "shell/core/appcontext.h"
-#include "shell/widgets/clicklabel.h"
+#include "session/appcontext.h"
+#include "widgets/clicklabel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

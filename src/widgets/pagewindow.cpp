@@ -1,7 +1,7 @@
-#include "shell/widgets/pagewindow.h"
+#include "widgets/pagewindow.h"
 
-#include "shell/widgets/dragarea.h"
-#include "shell/widgets/flatbutton.h"
+#include "widgets/dragarea.h"
+#include "widgets/flatbutton.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

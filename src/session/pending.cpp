@@ -1,4 +1,4 @@
-#include "shell/core/pending.h"
+#include "session/pending.h"
 
 #include <QtGlobal>
 
