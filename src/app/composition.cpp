@@ -2,14 +2,15 @@
 
 #include "calls/callsfeature.h"
 #include "console/consolefeature.h"
+#include "customers/core/customerlist.h"
 #include "customers/customersfeature.h"
+#include "mainwindow/mainfrm.h"
 #include "messaging/messagingfeature.h"
 #include "notifications/notificationsfeature.h"
 #include "service/serviceclient.h"
 #include "session/pending.h"
-#include "mainwindow/mainfrm.h"
-#include "widgets/popuphost.h"
 #include "telephony/telephonyfeature.h"
+#include "widgets/popuphost.h"
 
 #include <QTimer>
 
@@ -17,82 +18,59 @@ namespace tdx {
 
 namespace {
 
-// The features reach each other through these interfaces. Each feature is built with the hub's
-// references and the hub forwards to the feature once it exists, which breaks the cycles
-// (telephony opens the call pop-up, the call pop-up transfers the call).
-struct ActionHub final : LineActions,
-                         CallActions,
-                         MessagingActions,
-                         CustomerActions,
-                         ConsoleActions,
-                         NotificationActions {
-    TelephonyFeature *telephony = nullptr;
-    CallsFeature *calls = nullptr;
-    MessagingFeature *messaging = nullptr;
-    CustomersFeature *customers = nullptr;
-    ConsoleFeature *console = nullptr;
-    NotificationsFeature *notifications = nullptr;
+// Each request goes to the feature that acts on it. A feature that is gone no longer answers:
+// its connections went with it.
+void connectRequests(Requests &r, TelephonyFeature &telephony, CallsFeature &calls,
+                     MessagingFeature &messaging, CustomersFeature &customers,
+                     ConsoleFeature &console, NotificationsFeature &notifications) {
+    QObject::connect(&r, &Requests::dialRequested, &telephony, &TelephonyFeature::dial);
+    QObject::connect(&r, &Requests::transferRequested, &telephony, &TelephonyFeature::transferCall);
+    QObject::connect(&r, &Requests::stopRecordingRequested, &telephony,
+                     &TelephonyFeature::stopCallRecording);
+    QObject::connect(&r, &Requests::peerMessageRequested, &telephony,
+                     &TelephonyFeature::sendPeerMessage);
 
-    void dial(const QString &n) override { telephony->dial(n); }
-    bool skBroadband() const override { return telephony->skBroadband(); }
-    void transferCall(const QString &t) override { telephony->transferCall(t); }
-    void stopCallRecording() override { telephony->stopCallRecording(); }
-    void sendPeerMessage(const QString &t, const QString &m) override {
-        telephony->sendPeerMessage(t, m);
-    }
+    QObject::connect(&r, &Requests::callPopupRequested, &calls, &CallsFeature::show_callHistoryFrm);
+    QObject::connect(&r, &Requests::diallingListRequested, &calls, &CallsFeature::openDiallingList);
+    QObject::connect(&r, &Requests::callHistoryReloadRequested, &calls,
+                     &CallsFeature::reloadCallHistory);
+    QObject::connect(&r, &Requests::recordListRequested, &calls, &CallsFeature::show_recordFrm);
+    QObject::connect(&r, &Requests::callMemoRequested, &calls, &CallsFeature::openCallMemo);
 
-    void show_callHistoryFrm(const QString &n, int direction) override {
-        calls->show_callHistoryFrm(n, direction);
-    }
-    void openDiallingList(const QString &c, const QRect &a) override {
-        calls->openDiallingList(c, a);
-    }
-    void reloadCallHistory() override { calls->reloadCallHistory(); }
-    void show_recordFrm(const QString &w) override { calls->show_recordFrm(w); }
-    void openCallMemo(const QString &c, const QString &n) override { calls->openCallMemo(c, n); }
+    QObject::connect(&r, &Requests::quickSmsRequested, &messaging, &MessagingFeature::quickSms);
+    QObject::connect(&r, &Requests::recipientPickerRequested, &messaging,
+                     &MessagingFeature::recipientPicker);
+    QObject::connect(&r, &Requests::groupSmsRequested, &messaging, &MessagingFeature::groupSms);
+    QObject::connect(&r, &Requests::smsToAllRequested, &messaging, &MessagingFeature::smsToAll);
+    QObject::connect(&r, &Requests::alimTalkRequested, &messaging, &MessagingFeature::alimTalk);
 
-    void quickSms(const QString &n, const QString &text) override { messaging->quickSms(n, text); }
-    void recipientPicker(const QString &m, const QRect &a) override {
-        messaging->recipientPicker(m, a);
-    }
-    bool recipientPickerOpen() const override { return messaging->recipientPickerOpen(); }
-    void closeRecipientPicker() override { messaging->closeRecipientPicker(); }
-    void groupSms() override { messaging->groupSms(); }
-    void smsToAll() override { messaging->smsToAll(); }
-    void alimTalk() override { messaging->alimTalk(); }
+    QObject::connect(&r, &Requests::cardRequested, &customers, &CustomersFeature::openCard);
+    QObject::connect(&r, &Requests::newCardRequested, &customers, &CustomersFeature::openNewCard);
+    QObject::connect(&r, &Requests::contextMenuRequested, &customers,
+                     &CustomersFeature::contextMenu);
+    QObject::connect(&r, &Requests::importRequested, &customers,
+                     &CustomersFeature::importCustomers);
+    QObject::connect(&r, &Requests::staffListRequested, &customers, &CustomersFeature::staffList);
 
-    void openCard(const QString &c) override { customers->openCard(c); }
-    void openNewCard(const QString &n) override { customers->openNewCard(n); }
-    ResponseTable lookupCaller(const QString &n) override { return customers->lookupCaller(n); }
-    KnownCaller knownCaller(const QString &n) const override { return customers->knownCaller(n); }
-    void contextMenu(const QString &c, const QString &com, const QRect &a) override {
-        customers->contextMenu(c, com, a);
-    }
-    void importCustomers() override { customers->importCustomers(); }
-    void staffList() override { customers->staffList(); }
+    QObject::connect(&r, &Requests::consolePageRequested, &console,
+                     &ConsoleFeature::openConsolePage);
+    QObject::connect(&r, &Requests::statisticsRequested, &console, &ConsoleFeature::showStatistics);
+    QObject::connect(&r, &Requests::statisticsCloseRequested, &console,
+                     &ConsoleFeature::closeStatistics);
+    QObject::connect(&r, &Requests::directionsRequested, &console, &ConsoleFeature::openDirections);
+    QObject::connect(&r, &Requests::updateNotesRequested, &console,
+                     &ConsoleFeature::showUpdateNotes);
 
-    void openConsolePage(const QString &c) override { console->openConsolePage(c); }
-    void showStatistics(const QRect &item) override { console->showStatistics(item); }
-    void closeStatistics() override { console->closeStatistics(); }
-    void openDirections(const QString &n) override { console->openDirections(n); }
-    void showUpdateNotes() override { console->showUpdateNotes(); }
-
-    void refreshCount() override { notifications->refreshCount(); }
-    void pauseCount(bool paused) override { notifications->pauseCount(paused); }
-    void showRingingAlert(const AlertLines &l) override { notifications->showRingingAlert(l); }
-    bool ringingAlertShown() const override { return notifications->ringingAlertShown(); }
-    void closeAlrim() override { notifications->closeAlrim(); }
-    void showSmsAlert(const AlertLines &l) override { notifications->showSmsAlert(l); }
-};
-
-// The six label and number pairs of a loaded customer, as the dialling list shows them.
-QStringList customerNumbers(CustomersFeature &customers, const QString &customer) {
-    const PhoneDirectory &directory = customers.list().directory();
-    const long row = directory.find(customer);
-    QStringList pairs;
-    for (int column = 1; row >= 0 && column <= 12; ++column)
-        pairs << directory.cell(std::size_t(row), column);
-    return pairs;
+    QObject::connect(&r, &Requests::countRefreshRequested, &notifications,
+                     &NotificationsFeature::refreshCount);
+    QObject::connect(&r, &Requests::countPauseRequested, &notifications,
+                     &NotificationsFeature::pauseCount);
+    QObject::connect(&r, &Requests::ringingAlertRequested, &notifications,
+                     &NotificationsFeature::showRingingAlert);
+    QObject::connect(&r, &Requests::alertCloseRequested, &notifications,
+                     &NotificationsFeature::closeAlrim);
+    QObject::connect(&r, &Requests::smsAlertRequested, &notifications,
+                     &NotificationsFeature::showSmsAlert);
 }
 
 } // namespace
@@ -104,21 +82,16 @@ struct Composition::Parts {
                   [this] { return session.identity(); }),
           ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, p.drives, settings,
               loginKey,   session,    service, view,    notices,   folders,  executable},
-          console(ctx), notifications(ctx, {hub}), messaging(ctx, {hub, popups}),
-          customers(ctx, {hub, hub, hub, popups}), telephony(ctx, p.lgu, p.ims, {hub, hub, hub}),
-          calls(ctx, {hub, hub, hub, hub, popups,
-                      [this](const QString &c) { return customerNumbers(customers, c); }}),
+          customerList(ctx), console(ctx), notifications(ctx, {requests, call}),
+          messaging(ctx, {requests, popups}),
+          customers(ctx, {customerList, requests, requests, requests, popups}),
+          telephony(ctx, p.lgu, p.ims, {call, customerList, requests}),
+          calls(ctx, {call, customerList, requests, requests, requests, requests, popups}),
           window(ctx, {customers, telephony, calls, messaging, notifications, console, popups}) {
+        connectRequests(requests, telephony, calls, messaging, customers, console, notifications);
         service.setReachabilityObserver([this](bool reachable, HttpReply::Failure why) {
             notices.serviceReachable(reachable, why);
         });
-        hub.telephony = &telephony;
-        hub.calls = &calls;
-        hub.messaging = &messaging;
-        hub.customers = &customers;
-        hub.console = &console;
-        hub.notifications = &notifications;
-
         window.updateNotes = [this] { console.showUpdateNotes(); };
         window.updateCheck = [] { notBuiltYet("update check"); };
         notifications.showNotificationPage = [this] {
@@ -142,7 +115,11 @@ struct Composition::Parts {
     ViewState view;
     NoticeBoard notices;
     AppContext ctx;
-    ActionHub hub;
+    // Built before the features and gone after them: the requests they send each other, the
+    // call in progress and the customer register they ask about.
+    Requests requests;
+    CallState call;
+    CustomerList customerList;
     PopupHost popups;
     ConsoleFeature console;
     NotificationsFeature notifications;
@@ -182,6 +159,12 @@ LoginFlow &Composition::loginFlow() {
 }
 PopupHost &Composition::popups() {
     return m->popups;
+}
+CallerDirectory &Composition::callers() {
+    return m->customerList;
+}
+CallState &Composition::call() {
+    return m->call;
 }
 CustomersFeature &Composition::customers() {
     return m->customers;

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace tdx {
 
+class CallerDirectory;
+class CallState;
 class CallsFeature;
 class ConsoleFeature;
 class CustomersFeature;
@@ -60,6 +62,9 @@ public:
     QWidget &windowWidget();
     LoginFlow &loginFlow();
     PopupHost &popups();
+    // The cores built before the features.
+    CallerDirectory &callers();
+    CallState &call();
     CustomersFeature &customers();
     TelephonyFeature &telephony();
     CallsFeature &calls();

@@ -17,6 +17,7 @@ CallsFeature::CallsFeature(AppContext &ctx, Uses uses, QObject *parent)
     m_browsers = [this](QWidget *parent) -> EmbeddedBrowser * {
         return new WebEngineBrowser(parent, m_ctx.hosts().trustedCertificates());
     };
+    connect(&m_uses.call, &CallState::live, this, &CallsFeature::show_callHistoryFrm);
 }
 
 CallsFeature::~CallsFeature() {
@@ -77,7 +78,7 @@ void CallsFeature::openDiallingList(const QString &customer, const QRect &anchor
         return;
     }
     TtelFrm *list = diallingList();
-    list->fill(customer, m_uses.numbers ? m_uses.numbers(customer) : QStringList());
+    list->fill(customer, m_uses.callers.numbers(customer));
     m_uses.popups.place(PopupKind::DiallingList, anchor);
 }
 

@@ -3,6 +3,7 @@
 #include "calls/core/calllist.h"
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
+#include "session/callstate.h"
 #include "session/loginflow.h"
 
 #include <QObject>
@@ -23,20 +24,19 @@ class TtelFrm;
 
 // The calls feature: the call pop-up, the calls tab, the call memo, the recording list and the
 // dialling list.
-class CallsFeature : public QObject, public CallActions, public SessionParticipant {
+class CallsFeature : public QObject, public SessionParticipant {
     Q_OBJECT
 public:
-    // A customer's six label and number pairs from the phone directory (empty when the
-    // directory does not hold the customer).
-    using Numbers = std::function<QStringList(const QString &customer)>;
-
     struct Uses {
+        // A live call opens its page in the pop-up.
+        CallState &call;
+        // A customer's numbers for the dialling list.
+        CallerDirectory &callers;
         LineActions &line;
         CustomerActions &customers;
         MessagingActions &messaging;
         ConsoleActions &console;
         PopupHost &popups;
-        Numbers numbers;
     };
     CallsFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
     ~CallsFeature() override;
@@ -53,12 +53,12 @@ public:
     TrecordListFrm *recordWindow();
     TtelFrm *diallingList();
 
-    // CallActions
-    void show_callHistoryFrm(const QString &number, int direction) override;
-    void openDiallingList(const QString &customer, const QRect &anchor) override;
-    void reloadCallHistory() override;
-    void show_recordFrm(const QString &word) override;
-    void openCallMemo(const QString &customer, const QString &name) override;
+    // What other features ask of the calls (see CallActions).
+    void show_callHistoryFrm(const QString &number, int direction);
+    void openDiallingList(const QString &customer, const QRect &anchor);
+    void reloadCallHistory();
+    void show_recordFrm(const QString &word);
+    void openCallMemo(const QString &customer, const QString &name);
 
     // SessionParticipant
     void sessionEnded() override;

@@ -15,7 +15,7 @@ class TupdateFrm;
 
 // The console feature: links into the web console and the small windows beside them (the
 // statistics pop-up, the directions window, the update notes).
-class ConsoleFeature : public QObject, public ConsoleActions {
+class ConsoleFeature : public QObject {
     Q_OBJECT
 public:
     explicit ConsoleFeature(AppContext &ctx, QObject *parent = nullptr);
@@ -25,12 +25,12 @@ public:
     // test gives another).
     void setBrowserFactory(BrowserFactory browsers) { m_browsers = std::move(browsers); }
 
-    // ConsoleActions
-    void openConsolePage(const QString &pageClass) override;
-    void showStatistics(const QRect &item) override;
-    void closeStatistics() override;
-    void openDirections(const QString &number) override;
-    void showUpdateNotes() override;
+    // What other features ask of the console (see ConsoleActions).
+    void openConsolePage(const QString &pageClass);
+    void showStatistics(const QRect &item);
+    void closeStatistics();
+    void openDirections(const QString &number);
+    void showUpdateNotes();
 
     // The login view's user-management button with its two fields as typed.
     void openUserManagement(const QString &accountId, const QString &password);

@@ -7,13 +7,8 @@
 
 namespace tdx {
 
-namespace {
-// The web console's customer page (the customer menu's console item).
-const QString kConsoleCustomers = QStringLiteral("customer@tab=member");
-} // namespace
-
 CustomersFeature::CustomersFeature(AppContext &ctx, Uses uses, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_uses(uses), m_list(ctx) {
+    : QObject(parent), m_ctx(ctx), m_uses(uses), m_list(uses.list) {
     m_delete.setObjectName(QStringLiteral("t_delete"));
     m_delete.setParent(this);
     m_delete.setInterval(300);
@@ -47,7 +42,7 @@ CustomersTab *CustomersFeature::createTab(QWidget *parent) {
     connect(tab, &CustomersTab::smsAllRequested, this, [this] { m_uses.messaging.smsToAll(); });
     connect(tab, &CustomersTab::alimTalkRequested, this, [this] { m_uses.messaging.alimTalk(); });
     connect(tab, &CustomersTab::consoleCustomersRequested, this,
-            [this] { m_uses.console.openConsolePage(kConsoleCustomers); });
+            [this] { m_uses.console.openConsolePage(pageclass::Customers); });
     connect(tab, &CustomersTab::excelImportRequested, this, &CustomersFeature::importCustomers);
     connect(tab, &CustomersTab::staffListRequested, this, &CustomersFeature::staffList);
     connect(tab, &CustomersTab::groupPopupRequested, this, [] { notBuiltYet("group pop-up"); });
@@ -90,15 +85,6 @@ void CustomersFeature::openCard(const QString &) {
 
 void CustomersFeature::openNewCard(const QString &) {
     notBuiltYet("customer card for a new number");
-}
-
-ResponseTable CustomersFeature::lookupCaller(const QString &number) {
-    return m_list.lookupCaller(number);
-}
-
-KnownCaller CustomersFeature::knownCaller(const QString &number) const {
-    const PhoneDirectory::Caller c = m_list.directory().caller(number);
-    return {c.row >= 0, c.company, c.contact, c.employee};
 }
 
 void CustomersFeature::contextMenu(const QString &, const QString &, const QRect &) {

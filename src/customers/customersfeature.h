@@ -18,10 +18,12 @@ class PopupHost;
 
 // The customer directory: the customers tab, the phone directory, the caller lookup, and (as
 // they are built) the customer card, the context menu, the groups and the Excel import.
-class CustomersFeature : public QObject, public CustomerActions, public SessionParticipant {
+class CustomersFeature : public QObject, public SessionParticipant {
     Q_OBJECT
 public:
     struct Uses {
+        // The list's core, built before the features (it answers the line's caller lookups).
+        CustomerList &list;
         CallActions &calls;
         MessagingActions &messaging;
         ConsoleActions &console;
@@ -39,14 +41,12 @@ public:
     LoginSteps::User loadUser();
     bool loadFirstPage();
 
-    // CustomerActions
-    void openCard(const QString &customer) override;
-    void openNewCard(const QString &number) override;
-    ResponseTable lookupCaller(const QString &number) override;
-    KnownCaller knownCaller(const QString &number) const override;
-    void contextMenu(const QString &customer, const QString &company, const QRect &anchor) override;
-    void importCustomers() override;
-    void staffList() override;
+    // What other features ask of the customers (see CustomerActions).
+    void openCard(const QString &customer);
+    void openNewCard(const QString &number);
+    void contextMenu(const QString &customer, const QString &company, const QRect &anchor);
+    void importCustomers();
+    void staffList();
 
     // SessionParticipant
     void sessionEnded() override;
@@ -58,7 +58,7 @@ Q_SIGNALS:
 private:
     AppContext &m_ctx;
     Uses m_uses;
-    CustomerList m_list;
+    CustomerList &m_list;
     QPointer<CustomersTab> m_tab;
     // `t_delete`: 300 ms, once after a group was deleted: back to the whole list.
     QTimer m_delete;

@@ -11,7 +11,7 @@ class PopupHost;
 
 // The messaging feature: the SMS composers, the recipient picker, group SMS, the notice list and
 // AlimTalk, each as its window lands.
-class MessagingFeature : public QObject, public MessagingActions {
+class MessagingFeature : public QObject {
     Q_OBJECT
 public:
     struct Uses {
@@ -20,14 +20,14 @@ public:
     };
     MessagingFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
 
-    // MessagingActions
-    void quickSms(const QString &number, const QString &text = {}) override;
-    void recipientPicker(const QString &mobiles, const QRect &anchor) override;
-    bool recipientPickerOpen() const override;
-    void closeRecipientPicker() override;
-    void groupSms() override;
-    void smsToAll() override;
-    void alimTalk() override;
+    // What other features ask of the messaging (see MessagingActions).
+    void quickSms(const QString &number, const QString &text = {});
+    void recipientPicker(const QString &mobiles, const QRect &anchor);
+    bool recipientPickerOpen() const;
+    void closeRecipientPicker();
+    void groupSms();
+    void smsToAll();
+    void alimTalk();
 
 private:
     AppContext &m_ctx;

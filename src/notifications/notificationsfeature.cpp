@@ -31,6 +31,14 @@ NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *
     connect(m_alrim, &QTimer::timeout, this, &NotificationsFeature::refreshCount);
     connect(m_calendar, &QTimer::timeout, this, [] { notBuiltYet("reminder check"); });
     m_calendar->start();
+    connect(&uses.call, &CallState::ringing, this, [this](const QString &, int direction) {
+        if (direction == CallState::Incoming)
+            pauseCount(true);
+    });
+    connect(&uses.call, &CallState::ended, this, [this] {
+        closeAlrim();
+        pauseCount(false);
+    });
     // The count runs while the main view takes input in a session (set_state).
     connect(&ctx.view, &ViewState::enabledChanged, this, [this](bool on) {
         if (!on)
@@ -138,12 +146,15 @@ void NotificationsFeature::showRingingAlert(const AlertLines &lines) {
             m_ringing->setObjectName(QStringLiteral("alrimFrm"));
             // Its close button, like closeAlrim, ends it.
             m_ringing->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_ringing, &QObject::destroyed, this,
+                    [this] { m_ctx.view.setRingingAlertShown(ringingAlertShown()); });
         }
         m_ringing->setLines(located(lines));
         if (m_ringing->isVisible())
             m_ringing->raise();
         else
             m_ringing->popUp();
+        m_ctx.view.setRingingAlertShown(true);
     });
 }
 
@@ -158,6 +169,7 @@ void NotificationsFeature::closeAlrim() {
             m_ringing = nullptr;
             alert->close();
         }
+        m_ctx.view.setRingingAlertShown(false);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
+#include "session/callstate.h"
 #include "session/loginflow.h"
 
 #include <QObject>
@@ -20,11 +21,14 @@ class TnalrimFrm;
 
 // The notifications feature: the feed and its counter (`t_alrim`), the reminders
 // (`t_calendar`), the notification toast, the ringing and SMS alerts, the calendar.
-class NotificationsFeature : public QObject, public NotificationActions, public SessionParticipant {
+class NotificationsFeature : public QObject, public SessionParticipant {
     Q_OBJECT
 public:
     struct Uses {
         ConsoleActions &console;
+        // The ringing alert goes and the count runs again when the call ends; the count waits
+        // while an incoming call rings.
+        CallState &call;
     };
     NotificationsFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
     ~NotificationsFeature() override;
@@ -47,13 +51,13 @@ public:
     // The toast for a new notification of a kind, about a customer or colleague.
     void showNotification(const QString &kind, const QString &name);
 
-    // NotificationActions
-    void refreshCount() override;
-    void pauseCount(bool paused) override;
-    void showRingingAlert(const AlertLines &lines) override;
-    bool ringingAlertShown() const override;
-    void closeAlrim() override;
-    void showSmsAlert(const AlertLines &lines) override;
+    // What the line asks of the notifications (see NotificationActions).
+    void refreshCount();
+    void pauseCount(bool paused);
+    void showRingingAlert(const AlertLines &lines);
+    bool ringingAlertShown() const;
+    void closeAlrim();
+    void showSmsAlert(const AlertLines &lines);
 
     // SessionParticipant
     void sessionStarted() override;

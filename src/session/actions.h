@@ -2,11 +2,17 @@
 
 #include "service/responsetable.h"
 
+#include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
-// The small interfaces through which the features reach each other. Each feature implements the
-// one named after it; the composition hands every feature only those it uses.
+// The small interfaces through which one feature asks another to act. None of them is
+// implemented by a feature: the composition hands every feature the `Requests` object (below) as
+// the interfaces it uses, and connects each request's signal to the feature that acts on it. A
+// feature that asks therefore holds no pointer to the one that answers, and a request whose
+// answering feature is gone does nothing. Questions go to the cores built before the features
+// (`CallerDirectory`, `CallState`, the typed settings), by reference.
 namespace tdx {
 
 // The telephone line, whichever provider serves it (the telephony feature).
@@ -15,8 +21,6 @@ public:
     virtual ~LineActions() = default;
     // Provider-neutral click-to-call; no check of the number is made here.
     virtual void dial(const QString &number) = 0;
-    // Whether SK Broadband serves the line (else LG U+).
-    virtual bool skBroadband() const = 0;
     // Hands the call in progress to an extension or a desk. With SK Broadband the call's
     // recording is stopped first (stopCallRecording) and the transfer follows a short pause.
     virtual void transferCall(const QString &target) = 0;
@@ -50,8 +54,6 @@ public:
     virtual void quickSms(const QString &number, const QString &text = {}) = 0;
     // The recipient picker with "label,number,…" beside the button that opened it.
     virtual void recipientPicker(const QString &mobiles, const QRect &anchor) = 0;
-    virtual bool recipientPickerOpen() const = 0;
-    virtual void closeRecipientPicker() = 0;
     virtual void groupSms() = 0;
     virtual void smsToAll() = 0;
     virtual void alimTalk() = 0;
@@ -65,17 +67,27 @@ struct KnownCaller {
     QString employee; // "u_name", empty when none
 };
 
-// The customers feature: the card, the caller lookup, the context menu, the import.
+// The customer register as the line and the call windows ask it: built before the features
+// (the customer list's core), handed to them by reference.
+class CallerDirectory {
+public:
+    virtual ~CallerDirectory() = default;
+    // "customer_tel": the service's answer for the number (the caller's customer, or "null").
+    virtual ResponseTable lookupCaller(const QString &number) = 0;
+    // What the loaded customers say about a number at once, without asking the service.
+    virtual KnownCaller knownCaller(const QString &number) const = 0;
+    // A loaded customer's six label and number pairs, as the dialling list shows them (empty
+    // when the customer is not loaded).
+    virtual QStringList numbers(const QString &customer) const = 0;
+};
+
+// The customers feature: the card, the context menu, the import.
 class CustomerActions {
 public:
     virtual ~CustomerActions() = default;
     virtual void openCard(const QString &customer) = 0;
     // The card of a new customer with this number (a call from a number no customer has).
     virtual void openNewCard(const QString &number) = 0;
-    // "customer_tel": the service's answer for the number (the caller's customer, or "null").
-    virtual ResponseTable lookupCaller(const QString &number) = 0;
-    // What the loaded customers say about a number at once, without asking the service.
-    virtual KnownCaller knownCaller(const QString &number) const = 0;
     virtual void contextMenu(const QString &customer, const QString &company,
                              const QRect &anchor) = 0;
     virtual void importCustomers() = 0;
@@ -133,10 +145,106 @@ public:
     virtual void pauseCount(bool paused) = 0;
     // The ringing alert (created when none exists, on top, not taking the focus).
     virtual void showRingingAlert(const AlertLines &lines) = 0;
-    virtual bool ringingAlertShown() const = 0;
     // closeAlrim: the ringing alert goes, when there is one.
     virtual void closeAlrim() = 0;
     virtual void showSmsAlert(const AlertLines &lines) = 0;
+};
+
+// Every request as a signal. The composition builds one before the features, hands it to each
+// feature as the interfaces that feature uses, and connects each signal to the feature that acts.
+class Requests final : public QObject,
+                       public LineActions,
+                       public CallActions,
+                       public MessagingActions,
+                       public CustomerActions,
+                       public ConsoleActions,
+                       public NotificationActions {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void dial(const QString &n) override { Q_EMIT dialRequested(n); }
+    void transferCall(const QString &t) override { Q_EMIT transferRequested(t); }
+    void stopCallRecording() override { Q_EMIT stopRecordingRequested(); }
+    void sendPeerMessage(const QString &t, const QString &m) override {
+        Q_EMIT peerMessageRequested(t, m);
+    }
+
+    void show_callHistoryFrm(const QString &n, int d) override { Q_EMIT callPopupRequested(n, d); }
+    void openDiallingList(const QString &c, const QRect &a) override {
+        Q_EMIT diallingListRequested(c, a);
+    }
+    void reloadCallHistory() override { Q_EMIT callHistoryReloadRequested(); }
+    void show_recordFrm(const QString &w) override { Q_EMIT recordListRequested(w); }
+    void openCallMemo(const QString &c, const QString &n) override {
+        Q_EMIT callMemoRequested(c, n);
+    }
+
+    void quickSms(const QString &n, const QString &text = {}) override {
+        Q_EMIT quickSmsRequested(n, text);
+    }
+    void recipientPicker(const QString &m, const QRect &a) override {
+        Q_EMIT recipientPickerRequested(m, a);
+    }
+    void groupSms() override { Q_EMIT groupSmsRequested(); }
+    void smsToAll() override { Q_EMIT smsToAllRequested(); }
+    void alimTalk() override { Q_EMIT alimTalkRequested(); }
+
+    void openCard(const QString &c) override { Q_EMIT cardRequested(c); }
+    void openNewCard(const QString &n) override { Q_EMIT newCardRequested(n); }
+    void contextMenu(const QString &c, const QString &com, const QRect &a) override {
+        Q_EMIT contextMenuRequested(c, com, a);
+    }
+    void importCustomers() override { Q_EMIT importRequested(); }
+    void staffList() override { Q_EMIT staffListRequested(); }
+
+    void openConsolePage(const QString &c) override { Q_EMIT consolePageRequested(c); }
+    void showStatistics(const QRect &item) override { Q_EMIT statisticsRequested(item); }
+    void closeStatistics() override { Q_EMIT statisticsCloseRequested(); }
+    void openDirections(const QString &n) override { Q_EMIT directionsRequested(n); }
+    void showUpdateNotes() override { Q_EMIT updateNotesRequested(); }
+
+    void refreshCount() override { Q_EMIT countRefreshRequested(); }
+    void pauseCount(bool paused) override { Q_EMIT countPauseRequested(paused); }
+    void showRingingAlert(const AlertLines &l) override { Q_EMIT ringingAlertRequested(l); }
+    void closeAlrim() override { Q_EMIT alertCloseRequested(); }
+    void showSmsAlert(const AlertLines &l) override { Q_EMIT smsAlertRequested(l); }
+
+Q_SIGNALS:
+    void dialRequested(const QString &number);
+    void transferRequested(const QString &target);
+    void stopRecordingRequested();
+    void peerMessageRequested(const QString &target, const QString &text);
+
+    void callPopupRequested(const QString &number, int direction);
+    void diallingListRequested(const QString &customer, const QRect &anchor);
+    void callHistoryReloadRequested();
+    void recordListRequested(const QString &word);
+    void callMemoRequested(const QString &customer, const QString &name);
+
+    void quickSmsRequested(const QString &number, const QString &text);
+    void recipientPickerRequested(const QString &mobiles, const QRect &anchor);
+    void groupSmsRequested();
+    void smsToAllRequested();
+    void alimTalkRequested();
+
+    void cardRequested(const QString &customer);
+    void newCardRequested(const QString &number);
+    void contextMenuRequested(const QString &customer, const QString &company, const QRect &anchor);
+    void importRequested();
+    void staffListRequested();
+
+    void consolePageRequested(const QString &pageClass);
+    void statisticsRequested(const QRect &item);
+    void statisticsCloseRequested();
+    void directionsRequested(const QString &number);
+    void updateNotesRequested();
+
+    void countRefreshRequested();
+    void countPauseRequested(bool paused);
+    void ringingAlertRequested(const tdx::AlertLines &lines);
+    void alertCloseRequested();
+    void smsAlertRequested(const tdx::AlertLines &lines);
 };
 
 } // namespace tdx

@@ -45,7 +45,7 @@ LoginFlow::Outcome LoginFlow::run(const Input &in) {
     Settings &settings = m_ctx.settings;
     Prompter &prompter = m_ctx.prompter;
     const QString error = QStringLiteral("오류");
-    m_view.setAllIncomingCalls(settings.read(QStringLiteral("innernum")) == QLatin1String("chk"));
+    m_view.setAllIncomingCalls(settings.allIncomingCalls());
 
     const std::pair<const QString *, LoginView::Field> required[] = {
         {&in.phone, LoginView::Field::Phone},
@@ -166,7 +166,7 @@ LoginFlow::Outcome LoginFlow::run(const Input &in) {
 
     m_window.showLoginNotice(false);
     m_window.showMainView();
-    m_view.setAutoRecord(settings.read(QStringLiteral("record")) == QLatin1String("1"));
+    m_view.setAutoRecord(settings.autoRecord());
     m_view.set_state(true);
     m_view.hideLoading();
     if (!m_view.autoRecord() && steps.passwordRenewalDue && steps.passwordRenewalDue() &&

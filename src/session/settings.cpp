@@ -100,6 +100,49 @@ bool Settings::write(const QString &name, const QString &value) {
     return f.commit();
 }
 
+namespace {
+const QString kProvider = QStringLiteral("u_sk");
+} // namespace
+
+bool Settings::skBroadband() const {
+    return read(kProvider) == QLatin1String("1");
+}
+
+void Settings::setSkBroadband(bool on) {
+    write(kProvider, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool Settings::normaliseProvider() {
+    const QString sk = read(kProvider);
+    const bool on = !sk.isEmpty() && sk != QLatin1String("0");
+    setSkBroadband(on);
+    return on;
+}
+
+bool Settings::autoRecord() const {
+    return read(QStringLiteral("record")) == QLatin1String("1");
+}
+
+bool Settings::countMissedCalls() const {
+    return read(QStringLiteral("chk_busy")) == QLatin1String("chk");
+}
+
+bool Settings::allIncomingCalls() const {
+    return read(QStringLiteral("innernum")) == QLatin1String("chk");
+}
+
+QString Settings::sharedFolder() const {
+    return read(QStringLiteral("serverpath"));
+}
+
+QString Settings::telephonyPassword() const {
+    return read(QStringLiteral("upluspass"));
+}
+
+QString Settings::telephonyDigest() const {
+    return read(QStringLiteral("sha512"));
+}
+
 Hosts Settings::hosts(const QString &appDir) const {
     Hosts h = Hosts::demo(appDir);
     auto url = [this](const char *name, QUrl &target) {
@@ -121,7 +164,7 @@ Hosts Settings::hosts(const QString &appDir) const {
 }
 
 QString recordShareRoot(const Settings &settings, NetworkDrive &drives) {
-    const QString root = settings.read(QStringLiteral("serverpath")).trimmed();
+    const QString root = settings.sharedFolder().trimmed();
     if (!root.startsWith(QLatin1String("\\\\")))
         return root;
     // A share is reached through its drive (K: on the office PCs); when it cannot be connected

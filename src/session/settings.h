@@ -28,6 +28,25 @@ public:
     // The raw stored text of a value (digits), for tests and diagnostics.
     QString raw(const QString &name) const;
 
+    // ---- the values whose meaning several parts of the program share
+    // "u_sk" = "1": SK Broadband serves the line, else LG U+.
+    bool skBroadband() const;
+    void setSkBroadband(bool on);
+    // "u_sk" as every show leaves it: "0" or "1" (anything but empty and "0" meant SK Broadband).
+    // True for SK Broadband.
+    bool normaliseProvider();
+    // "record" = "1": the calls are recorded.
+    bool autoRecord() const;
+    // "chk_busy" = "chk": unanswered incoming calls count as missed.
+    bool countMissedCalls() const;
+    // "innernum" = "chk": colleagues' ringing calls are shown too.
+    bool allIncomingCalls() const;
+    // "serverpath": the shared folder of the recordings, as typed.
+    QString sharedFolder() const;
+    // "upluspass": the LG U+ Centrex password; "sha512": its digest as the Centrex login sends it.
+    QString telephonyPassword() const;
+    QString telephonyDigest() const;
+
 private:
     QString m_path;
 };

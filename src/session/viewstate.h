@@ -38,6 +38,11 @@ public:
     void setNotificationCount(int n);
     int notificationCount() const { return m_notifications; }
 
+    // Whether the ringing alert is on the screen (the user may close it): a colleague's ring
+    // does not replace the user's own caller while it shows.
+    void setRingingAlertShown(bool shown) { m_ringingAlert = shown; }
+    bool ringingAlertShown() const { return m_ringingAlert; }
+
     // A feature met a state the program cannot go on from (the service refused the request code,
     // the customer list could not be rebuilt): the window performs the common exit.
     void requestExit() { Q_EMIT exitRequested(); }
@@ -66,6 +71,7 @@ private:
     bool m_allIncoming = false;
     int m_missed = 0;
     int m_notifications = 0;
+    bool m_ringingAlert = false;
 };
 
 // A long action: the main view takes no input (and shows loading) until the scope ends.

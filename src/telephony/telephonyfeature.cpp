@@ -29,16 +29,17 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
               return TelephonySession::Registration{window.newId(), window.registeredPhone()};
           },
           this),
-      m_handler(ctx, m_session, m_call, {uses.customers, uses.notifications, uses.calls},
-                {*m_inner, *m_startRecord, *m_stopRecord}),
-      m_ims(ctx, m_session, m_call, m_handler, uses.calls), m_centrex(ctx),
-      m_recorder(ctx, m_call, m_centrex), m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
+      m_call(uses.call),
+      m_handler(ctx, m_session, m_call, {uses.callers, uses.notifications}, *m_inner),
+      m_ims(ctx, m_session, m_call, m_handler), m_centrex(ctx), m_recorder(ctx, m_call, m_centrex),
+      m_recordingTrigger(m_call, ctx.settings, *m_startRecord, *m_stopRecord),
+      m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
           return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
       }) {
     m_openCentrex->setSingleShot(true);
     connect(m_openCentrex, &QTimer::timeout, this, [this] {
         // The Centrex site records LG U+ lines only: an SK Broadband office has no login there.
-        if (m_ctx.view.autoRecord() && !skBroadband())
+        if (m_ctx.view.autoRecord() && !m_ctx.settings.skBroadband())
             openCentrexSession();
     });
     connect(m_chkCentrex, &QTimer::timeout, this, [this] {
@@ -82,13 +83,8 @@ QTimer *TelephonyFeature::makeTimer(const char *name, int interval) {
 }
 
 bool TelephonyFeature::selectProvider() {
-    Settings &s = m_ctx.settings;
-    const QString sk = s.read(QStringLiteral("u_sk"));
-    if (sk.isEmpty() || sk == QLatin1String("0")) {
-        s.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+    if (!m_ctx.settings.normaliseProvider())
         return false;
-    }
-    s.write(QStringLiteral("u_sk"), QStringLiteral("1"));
     m_event->start();
     // The library is given its key once: it refuses a second initialisation anyway.
     if (!m_libraryReady)
@@ -97,7 +93,7 @@ bool TelephonyFeature::selectProvider() {
 }
 
 void TelephonyFeature::chooseLgu() {
-    m_ctx.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+    m_ctx.settings.setSkBroadband(false);
     m_event->stop();
 }
 
@@ -124,24 +120,20 @@ void TelephonyFeature::dial(const QString &number) {
     m_session.dial(number);
 }
 
-bool TelephonyFeature::skBroadband() const {
-    return m_ctx.settings.read(QStringLiteral("u_sk")) == QLatin1String("1");
-}
-
 void TelephonyFeature::transferCall(const QString &target) {
-    if (skBroadband())
+    if (m_ctx.settings.skBroadband())
         m_session.library().IMS_CallTransfer_Start(target, 0);
     else
         m_session.control().TransferCall(target);
 }
 
 void TelephonyFeature::stopCallRecording() {
-    if (skBroadband())
+    if (m_ctx.settings.skBroadband())
         m_session.library().IMS_TermRec_Stop();
 }
 
 void TelephonyFeature::sendPeerMessage(const QString &target, const QString &text) {
-    if (!skBroadband())
+    if (!m_ctx.settings.skBroadband())
         m_session.control().SendPeerMsg(QStringLiteral("0"), QString(), target, text);
 }
 

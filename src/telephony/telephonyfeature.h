@@ -2,12 +2,13 @@
 
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
+#include "session/callstate.h"
 #include "session/loginflow.h"
 #include "telephony/core/callhandler.h"
-#include "telephony/core/callstate.h"
 #include "telephony/core/centrexclient.h"
 #include "telephony/core/imsevents.h"
 #include "telephony/core/recorder.h"
+#include "telephony/core/recordingtrigger.h"
 #include "telephony/core/telephonysession.h"
 
 #include <QObject>
@@ -24,12 +25,12 @@ struct AppContext;
 // The telephone line: provider selection and login, the provider's events, recording, the
 // Centrex web session, and the windows of registration and password renewal. It owns the line's
 // timers under their names.
-class TelephonyFeature : public QObject, public LineActions, public SessionParticipant {
+class TelephonyFeature : public QObject, public SessionParticipant {
     Q_OBJECT
 public:
     struct Uses {
-        CallActions &calls;
-        CustomerActions &customers;
+        CallState &call; // driven by the line's events
+        CallerDirectory &callers;
         NotificationActions &notifications;
     };
     TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Uses uses,
@@ -70,12 +71,11 @@ public:
     CallHandler &calls() { return m_handler; }
     ImsCalls &imsCalls() { return m_ims; }
 
-    // LineActions
-    void dial(const QString &number) override;
-    bool skBroadband() const override;
-    void transferCall(const QString &target) override;
-    void stopCallRecording() override;
-    void sendPeerMessage(const QString &target, const QString &text) override;
+    // What other features ask of the line (see LineActions).
+    void dial(const QString &number);
+    void transferCall(const QString &target);
+    void stopCallRecording();
+    void sendPeerMessage(const QString &target, const QString &text);
 
     // SessionParticipant
     void sessionStarted() override;
@@ -96,11 +96,12 @@ private:
     QTimer *m_chkCentrex;
     QTimer *m_openCentrex;
     TelephonySession m_session;
-    CallState m_call;
+    CallState &m_call;
     CallHandler m_handler;
     ImsCalls m_ims;
     CentrexClient m_centrex;
     Recorder m_recorder;
+    RecordingTrigger m_recordingTrigger;
     BrowserFactory m_browsers;
     QPointer<class TcentrexFrm> m_centrexFrm;
     bool m_libraryReady = false;

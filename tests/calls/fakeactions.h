@@ -14,9 +14,7 @@ struct ActionLog {
 struct FakeLine final : LineActions {
     explicit FakeLine(ActionLog &log) : log(log) {}
     ActionLog &log;
-    bool sk = false;
     void dial(const QString &n) override { log.calls << QStringLiteral("dial ") + n; }
-    bool skBroadband() const override { return sk; }
     void transferCall(const QString &t) override { log.calls << QStringLiteral("transfer ") + t; }
     void stopCallRecording() override { log.calls << QStringLiteral("stopRecording"); }
     void sendPeerMessage(const QString &t, const QString &m) override {
@@ -31,8 +29,6 @@ struct FakeMessaging final : MessagingActions {
         log.calls << QStringLiteral("sms %1 %2").arg(n, text);
     }
     void recipientPicker(const QString &, const QRect &) override {}
-    bool recipientPickerOpen() const override { return false; }
-    void closeRecipientPicker() override {}
     void groupSms() override {}
     void smsToAll() override {}
     void alimTalk() override {}

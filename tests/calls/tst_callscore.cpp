@@ -180,7 +180,7 @@ private Q_SLOTS:
     void skBroadbandTransferWaitsWithoutBlocking() {
         ClientRig rig(5);
         FakeActions fake;
-        fake.line.sk = true;
+        rig.settings.setSkBroadband(true);
         CallCommands commands(rig.ctx, {fake.line, fake.messaging, fake.console});
         commands.arm();
         QElapsedTimer clock;

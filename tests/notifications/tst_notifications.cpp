@@ -1,14 +1,15 @@
 // The notification toast, the ringing and SMS alerts, the calendar and the day's reminders.
+#include "mainwindow/mainfrm.h"
 #include "notifications/calendarfrm.h"
 #include "notifications/core/popuprules.h"
 #include "notifications/core/reminders.h"
 #include "notifications/notificationsfeature.h"
 #include "notifications/toasts.h"
 #include "officesim/demodata.h"
-#include "mainwindow/mainfrm.h"
-#include "widgets/clicklabel.h"
+#include "session/callstate.h"
 #include "support/client/clientrig.h"
 #include "support/widgets.h"
+#include "widgets/clicklabel.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -233,6 +234,40 @@ private Q_SLOTS:
         click(child<QPushButton>(*alert, "closeButton"));
         QVERIFY(!n.ringingAlertShown());
         QTRY_VERIFY(!alert);
+    }
+
+    // The line only drives the call state: the alert and the count follow it here, and the
+    // shared view knows whether the alert is up (a colleague's ring must not replace it).
+    void alertAndCountFollowTheCall() {
+        ClientRig rig(30);
+        rig.start();
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        NotificationsFeature &n = rig.client.notifications();
+        CallState &call = rig.client.call();
+        QTimer &count = rig.timer(QStringLiteral("t_alrim"));
+        QVERIFY(count.isActive());
+
+        call.ring(QStringLiteral("01012345678"), CallState::Outgoing);
+        QVERIFY(count.isActive()); // placing a call does not hold the count
+        call.ring(QStringLiteral("0226613054"), CallState::Incoming);
+        QVERIFY(!count.isActive());
+        AlertLines caller;
+        caller.number = QStringLiteral("02-661-3054");
+        n.showRingingAlert(caller);
+        QPointer<AlertFrm> alert = n.ringingAlert();
+        QVERIFY(alert && rig.ctx.view.ringingAlertShown());
+
+        call.end();
+        QVERIFY(!rig.ctx.view.ringingAlertShown());
+        QTRY_VERIFY(!alert);
+        QVERIFY(count.isActive());
+
+        // Closed by its own button, the view knows it too.
+        n.showRingingAlert(caller);
+        alert = n.ringingAlert();
+        click(child<QPushButton>(*alert, "closeButton"));
+        QTRY_VERIFY(!alert);
+        QVERIFY(!rig.ctx.view.ringingAlertShown());
     }
 
     void smsAlert() {

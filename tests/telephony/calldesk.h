@@ -3,10 +3,11 @@
 #include "customers/customersfeature.h"
 #include "officesim/line.h"
 #include "session/actions.h"
+#include "session/callstate.h"
 #include "support/client/clientrig.h"
 #include "telephony/core/callhandler.h"
-#include "telephony/core/callstate.h"
 #include "telephony/core/imsevents.h"
+#include "telephony/core/recordingtrigger.h"
 #include "telephony/core/telephonysession.h"
 
 #include <QList>
@@ -17,8 +18,22 @@
 
 namespace tdx::test {
 
-// The alerts and the count as the call handling drives them.
+// The alerts and the count as the call handling drives them, and as the notifications feature
+// answers the call state (its own test shows it does): the count waits while an incoming call
+// rings, the alert goes and the count runs again when the call ends.
 struct FakeAlerts final : NotificationActions {
+    explicit FakeAlerts(ViewState &view) : view(view) {}
+    void watch(CallState &call) {
+        QObject::connect(&call, &CallState::ringing, [this](const QString &, int direction) {
+            if (direction == CallState::Incoming)
+                pauseCount(true);
+        });
+        QObject::connect(&call, &CallState::ended, [this] {
+            closeAlrim();
+            pauseCount(false);
+        });
+    }
+    ViewState &view;
     QList<AlertLines> ringing;
     QList<AlertLines> sms;
     int closes = 0;
@@ -33,26 +48,25 @@ struct FakeAlerts final : NotificationActions {
         ringing << l;
         ringingAt << std::chrono::steady_clock::now();
         shown = true;
+        view.setRingingAlertShown(true);
     }
-    bool ringingAlertShown() const override { return shown; }
     void closeAlrim() override {
         if (shown)
             ++closes;
         shown = false;
+        view.setRingingAlertShown(false);
     }
     void showSmsAlert(const AlertLines &l) override { sms << l; }
 };
 
-// The call pop-up as the call handling opens it.
-struct FakeCalls final : CallActions {
+// The call pop-up as a live call opens it.
+struct FakeCalls {
     QList<QPair<QString, int>> popups;
-    void show_callHistoryFrm(const QString &n, int direction) override {
-        popups << qMakePair(n, direction);
+    void watch(CallState &call) {
+        QObject::connect(&call, &CallState::live, [this](const QString &n, int direction) {
+            popups << qMakePair(n, direction);
+        });
     }
-    void openDiallingList(const QString &, const QRect &) override {}
-    void reloadCallHistory() override {}
-    void show_recordFrm(const QString &) override {}
-    void openCallMemo(const QString &, const QString &) override {}
 };
 
 // A desk of the demo office with its own line and call handling, its alerts and pop-up faked:
@@ -61,9 +75,11 @@ struct CallDesk {
     explicit CallDesk(ClientRig &rig, ImsLibrary *ims = nullptr)
         : rig(rig), lgu(QStringLiteral("127.0.0.1:%1").arg(rig.sim.server().linePort())),
           line(rig.ctx, lgu, ims ? *ims : rig.fakeIms, {reconnect, probe, poll}, nullptr),
-          handler(rig.ctx, line, call, {rig.client.customers(), alerts, calls},
-                  {inner, startRecord, stopRecord}),
-          imsCalls(rig.ctx, line, call, handler, calls) {
+          handler(rig.ctx, line, call, {rig.client.callers(), alerts}, inner),
+          imsCalls(rig.ctx, line, call, handler),
+          recording(call, rig.settings, startRecord, stopRecord) {
+        alerts.watch(call);
+        calls.watch(call);
         inner.setInterval(5000);
         // The client logs in to the service without a line of its own ("u_sk" neither 0 nor 1),
         // then this desk logs in to the line.
@@ -95,7 +111,7 @@ struct CallDesk {
     }
 
     ClientRig &rig;
-    FakeAlerts alerts;
+    FakeAlerts alerts{rig.ctx.view};
     FakeCalls calls;
     QTimer reconnect, probe, poll, inner, startRecord, stopRecord;
     SimulatedLguControl lgu;
@@ -103,6 +119,7 @@ struct CallDesk {
     CallState call;
     CallHandler handler;
     ImsCalls imsCalls;
+    RecordingTrigger recording;
 };
 
 } // namespace tdx::test

@@ -66,7 +66,7 @@ void CallCommands::run(const callpage::TitleCommand &c) {
         return;
     case Command::Transfer: {
         const QString target = c.field(1);
-        if (!m_uses.line.skBroadband()) {
+        if (!m_ctx.settings.skBroadband()) {
             m_uses.line.transferCall(target);
             return;
         }
@@ -81,7 +81,7 @@ void CallCommands::run(const callpage::TitleCommand &c) {
     }
     case Command::Igwan: {
         const QString colleague = c.field(1);
-        if (!m_uses.line.skBroadband())
+        if (!m_ctx.settings.skBroadband())
             m_uses.line.sendPeerMessage(colleague, QStringLiteral("igwan"));
         return;
     }

@@ -165,6 +165,19 @@ ResponseTable CustomerList::lookupCaller(const QString &number) {
                               {{QStringLiteral("tel"), number}});
 }
 
+KnownCaller CustomerList::knownCaller(const QString &number) const {
+    const PhoneDirectory::Caller c = m_directory.caller(number);
+    return {c.row >= 0, c.company, c.contact, c.employee};
+}
+
+QStringList CustomerList::numbers(const QString &customer) const {
+    const long row = m_directory.find(customer);
+    QStringList pairs;
+    for (int column = 1; row >= 0 && column <= 12; ++column)
+        pairs << m_directory.cell(std::size_t(row), column);
+    return pairs;
+}
+
 QString CustomerList::caption(int mode) const {
     const UserRecord &u = m_ctx.session.user;
     switch (mode) {

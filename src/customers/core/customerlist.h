@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/core/directory.h"
+#include "session/actions.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,9 @@ struct Group {
 };
 
 // The customer list of the customers tab without its widgets: the user record, the list mode,
-// word and offset, paging, the phone directory and the group list.
-class CustomerList {
+// word and offset, paging, the phone directory and the group list. Built before the features,
+// it answers the line's and the call windows' questions about callers.
+class CustomerList final : public CallerDirectory {
 public:
     static constexpr int kPageSize = 100;
     enum class NameResult { Ok, NoEmployee, CertificateDenied };
@@ -36,8 +38,10 @@ public:
     // The whole directory in one request (only the user's customers when mine is set); the
     // answer stays in the primary table.
     void get_customer_data_total(bool mine);
-    // "customer_tel" for a number (the answer also stays in the primary table).
-    ResponseTable lookupCaller(const QString &number);
+    // CallerDirectory. "customer_tel" for a number (the answer also stays in the primary table).
+    ResponseTable lookupCaller(const QString &number) override;
+    KnownCaller knownCaller(const QString &number) const override;
+    QStringList numbers(const QString &customer) const override;
     // The answer of the last page (or whole directory) fetched.
     const ResponseTable &lastPage() const { return m_page; }
 

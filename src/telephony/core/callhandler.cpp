@@ -12,8 +12,8 @@ const QString kForm = QStringLiteral("mainFrm");
 } // namespace
 
 CallHandler::CallHandler(AppContext &ctx, TelephonySession &line, CallState &call, Uses uses,
-                         Timers timers, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_line(line), m_call(call), m_uses(uses), m_timers(timers) {
+                         QTimer &inner, QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_line(line), m_call(call), m_uses(uses), m_inner(inner) {
     LguControl &lgu = line.control();
     EventQueue &events = line.events();
     // Each event waits for the one before it (its handler may wait for the service).
@@ -34,8 +34,8 @@ CallHandler::CallHandler(AppContext &ctx, TelephonySession &line, CallState &cal
             [this, &events](const QString &n, const QString &v) {
                 events.post([this, n, v] { onEtc(n, v); });
             });
-    connect(&m_timers.inner, &QTimer::timeout, this, [this] {
-        m_timers.inner.stop();
+    connect(&m_inner, &QTimer::timeout, this, [this] {
+        m_inner.stop();
         closeColleagueAlert();
         m_uses.notifications.pauseCount(false);
     });
@@ -90,9 +90,8 @@ void CallHandler::onChannelList(const QString &payload) {
     if (!channel.contains(QLatin1String("5060-")) && direction != CallState::Outgoing)
         return;
     m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendChannelListEvent"), [&] {
+        // The call pop-up and the recording observe the connection.
         m_call.setConnected(number, direction);
-        m_uses.calls.show_callHistoryFrm(number, direction);
-        m_timers.startRecord.start();
         m_ctx.service.recording_log(number, QStringLiteral("녹취시작"));
         report(QStringLiteral("LGUBaseOpenApi1SendChannelListEvent"), QStringLiteral("ListEvent"),
                QStringLiteral("녹취시작"));
@@ -102,7 +101,6 @@ void CallHandler::onChannelList(const QString &payload) {
 void CallHandler::onChannelOut(const QString &) {
     report(kForm, QStringLiteral("LGUBaseOpenApi1SendChannelOutEvent"), QStringLiteral("통화종료"));
     callEnded();
-    m_timers.stopRecord.start();
 }
 
 void CallHandler::onSms(const QString &payload) {
@@ -125,15 +123,14 @@ void CallHandler::onPeerMessage(const QString &payload) {
                    from != m_line.ownExtension()) {
             // A colleague's ringing call is shown for 5 s, unless the user's own call rings:
             // its alert stays as it is.
-            const bool ownCallRings =
-                m_alert == AlertOwner::Own && m_uses.notifications.ringingAlertShown();
+            const bool ownCallRings = m_alert == AlertOwner::Own && m_ctx.view.ringingAlertShown();
             if (!ownCallRings) {
                 QString number = msg;
                 number.remove(QStringLiteral("ring"));
                 m_uses.notifications.pauseCount(true);
                 m_alert = AlertOwner::Colleague;
                 showCaller(number);
-                m_timers.inner.start();
+                m_inner.start();
             }
         }
         report(kForm, QStringLiteral("LGUBaseOpenApi1SendPeerMsgEvent"), payload);
@@ -156,20 +153,19 @@ void CallHandler::onDtmf(const QString &payload) {
 
 void CallHandler::ringingAlert(const QString &number) {
     // What a user looks at while the phone rings: the number and the known customer at once,
-    // the rest when the service answers.
-    m_timers.inner.stop();
-    m_uses.notifications.pauseCount(true);
+    // the rest when the service answers. (The count waits: it observes the ring.)
+    m_inner.stop();
     m_alert = AlertOwner::Own;
     if (showCaller(number))
         report(kForm, QStringLiteral("alrim_pgm"), QStringLiteral("test"));
 }
 
 bool CallHandler::showCaller(const QString &number) {
-    const KnownCaller known = m_uses.customers.knownCaller(number);
+    const KnownCaller known = m_uses.callers.knownCaller(number);
     m_uses.notifications.showRingingAlert(calllines::ringingAtOnce(number, known));
     // No number, nothing to ask the service.
     const ResponseTable answer =
-        number.isEmpty() ? ResponseTable() : m_uses.customers.lookupCaller(number);
+        number.isEmpty() ? ResponseTable() : m_uses.callers.lookupCaller(number);
     // A lookup that got no answer at all (the service unreachable) leaves what the loaded
     // customers said: it is still the best the user can have.
     if (answer.rowCount() == 0 && known.found)
@@ -187,10 +183,9 @@ void CallHandler::closeColleagueAlert() {
 }
 
 void CallHandler::callEnded() {
-    m_ctx.service.guard(kForm, QStringLiteral("closeAlrim"),
-                        [&] { m_uses.notifications.closeAlrim(); });
     m_alert = AlertOwner::None;
-    m_timers.inner.stop();
+    m_inner.stop();
+    // The alert goes, the count runs again and the recording is fetched: they observe the end.
     m_call.end();
     m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendChannelOutEvent"), [&] {
         const Fields fields{{QStringLiteral("c_tel"), m_call.number()},
@@ -198,20 +193,18 @@ void CallHandler::callEnded() {
                             {QStringLiteral("c_name"), m_ctx.session.user.name}};
         if (m_call.connected())
             return;
-        if (m_call.direction() == CallState::Incoming &&
-            m_ctx.settings.read(QStringLiteral("chk_busy")) == QLatin1String("chk")) {
+        if (m_call.direction() == CallState::Incoming && m_ctx.settings.countMissedCalls()) {
             m_ctx.view.setMissedCalls(m_ctx.view.missedCalls() + 1);
             m_ctx.service.send(operation(QStringLiteral("busyCall")), fields);
         } else if (m_call.direction() == CallState::Outgoing) {
             m_ctx.service.send(operation(QStringLiteral("failSend")), fields);
         }
     });
-    m_uses.notifications.pauseCount(false);
 }
 
 void CallHandler::received_sms(const QString &number, const QString &message) {
     m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendSMSEvent"), [&] {
-        const ResponseTable answer = m_uses.customers.lookupCaller(number);
+        const ResponseTable answer = m_uses.callers.lookupCaller(number);
         m_uses.notifications.showSmsAlert(calllines::sms(number, message, answer));
         m_ctx.service.send(operation(QStringLiteral("received_sms")),
                            {{QStringLiteral("c_tel"), number},

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/actions.h"
-#include "telephony/core/callstate.h"
+#include "session/callstate.h"
 
 #include <QObject>
 #include <QTimer>
@@ -20,16 +20,11 @@ class CallHandler : public QObject {
     Q_OBJECT
 public:
     struct Uses {
-        CustomerActions &customers;
+        CallerDirectory &callers;
         NotificationActions &notifications;
-        CallActions &calls;
     };
-    struct Timers {
-        QTimer &inner;       // `t_inner`: a colleague's ringing alert for 5 s
-        QTimer &startRecord; // `t_startrecord`: the recording starts after the call connects
-        QTimer &stopRecord;  // `t_stoprecord`: the recording is fetched after the call ended
-    };
-    CallHandler(AppContext &ctx, TelephonySession &line, CallState &call, Uses uses, Timers timers,
+    // inner: `t_inner`, a colleague's ringing alert for 5 s.
+    CallHandler(AppContext &ctx, TelephonySession &line, CallState &call, Uses uses, QTimer &inner,
                 QObject *parent = nullptr);
 
     // ---- LG U+ events
@@ -46,8 +41,8 @@ public:
     // The caller lookup and the ringing alert (alrim_pgm): shown at once with what the loaded
     // customers know, then completed from the service's answer.
     void ringingAlert(const QString &number);
-    // The end of the call: the alert goes, a missed incoming or failed outgoing call is
-    // reported, the notification count runs again.
+    // The end of the call: a missed incoming or failed outgoing call is reported. (The alert and
+    // the count observe the call's end themselves.)
     void callEnded();
     // A received SMS: the sender looked up, the SMS alert, the service told.
     void received_sms(const QString &number, const QString &message);
@@ -63,7 +58,7 @@ private:
     TelephonySession &m_line;
     CallState &m_call;
     Uses m_uses;
-    Timers m_timers;
+    QTimer &m_inner;
     // Whose call the ringing alert shows: the user's own ringing call is never replaced or
     // closed by a colleague's.
     enum class AlertOwner { None, Own, Colleague } m_alert = AlertOwner::None;

@@ -1,8 +1,8 @@
 #include "telephony/core/imsevents.h"
 
 #include "session/appcontext.h"
+#include "session/callstate.h"
 #include "telephony/core/callhandler.h"
-#include "telephony/core/callstate.h"
 #include "telephony/core/imsnames.h"
 #include "telephony/core/telephonysession.h"
 
@@ -295,8 +295,8 @@ std::optional<QString> handlerLine(const ImsEvent &e) {
 } // namespace ims
 
 ImsCalls::ImsCalls(AppContext &ctx, TelephonySession &line, CallState &call, CallHandler &handler,
-                   CallActions &calls, QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_line(line), m_call(call), m_handler(handler), m_calls(calls) {
+                   QObject *parent)
+    : QObject(parent), m_ctx(ctx), m_line(line), m_call(call), m_handler(handler) {
     connect(&line, &TelephonySession::imsEvent, this, &ImsCalls::handle);
 }
 
@@ -341,16 +341,13 @@ void ImsCalls::handle(const ImsEvent &e) {
         break;
     case 11:
         // An outgoing call, also one dialled on the handset (no click-call events before it).
-        m_call.setDirection(CallState::Outgoing);
-        m_call.setNumber(e.dn2);
-        m_calls.show_callHistoryFrm(e.dn2, m_call.direction());
+        m_call.setLive(e.dn2, CallState::Outgoing);
         break;
     case 12:
         save(e.dn2, e.dn1);
         break;
     case 13:
         m_call.setConnected(e.dn1, CallState::Incoming);
-        m_calls.show_callHistoryFrm(e.dn1, CallState::Incoming);
         m_line.library().IMS_TermRec_Start();
         break;
     case 14:

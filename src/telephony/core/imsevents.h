@@ -31,7 +31,7 @@ public:
                                              const QString &address, int direction)>;
 
     ImsCalls(AppContext &ctx, TelephonySession &line, CallState &call, CallHandler &handler,
-             CallActions &calls, QObject *parent = nullptr);
+             QObject *parent = nullptr);
 
     void handle(const ImsEvent &event);
     void setSaveRecording(SaveRecording save) { m_save = std::move(save); }
@@ -45,7 +45,6 @@ private:
     TelephonySession &m_line;
     CallState &m_call;
     CallHandler &m_handler;
-    CallActions &m_calls;
     SaveRecording m_save;
     QString m_address;
 };

@@ -3,7 +3,7 @@
 #include "service/catalogue.h"
 #include "service/textutil.h"
 #include "session/appcontext.h"
-#include "telephony/core/callstate.h"
+#include "session/callstate.h"
 #include "telephony/core/centrexclient.h"
 #include "telephony/core/recordrules.h"
 

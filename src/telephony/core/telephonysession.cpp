@@ -46,8 +46,8 @@ TelephonySession::TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary 
     });
 }
 
-bool TelephonySession::provider() const {
-    return m_ctx.settings.read(QStringLiteral("u_sk")) == QLatin1String("1");
+bool TelephonySession::skBroadband() const {
+    return m_ctx.settings.skBroadband();
 }
 
 bool TelephonySession::initImsLibrary() {
@@ -112,7 +112,7 @@ void TelephonySession::close() {
 }
 
 void TelephonySession::dial(const QString &number) {
-    if (!provider()) {
+    if (!skBroadband()) {
         m_lgu.MakeCall(number, QString(), QString());
         return;
     }

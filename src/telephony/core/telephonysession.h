@@ -83,7 +83,7 @@ private:
     static constexpr int kPollBatch = 50;
     static constexpr int kPollBudgetMs = 50;
     void logImsEvent(const ImsEvent &event);
-    bool provider() const; // true for SK Broadband
+    bool skBroadband() const;
     void handleLoginResult(const QString &payload);
 
     AppContext &m_ctx;

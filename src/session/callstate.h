@@ -6,7 +6,8 @@
 namespace tdx {
 
 // The call in progress (there is never more than one): the other party's number, the direction
-// and whether it connected. The providers' event handlers drive it; windows observe it.
+// and whether it connected. The providers' event handlers drive it; the call pop-up, the
+// recording, the alerts and the count observe it. Built before the features.
 class CallState : public QObject {
     Q_OBJECT
 public:
@@ -36,12 +37,16 @@ public:
     void setNumber(const QString &number);
     void setDirection(int direction);
     void setConnected(const QString &number, int direction);
+    // The call's page is due: it connected, or the user placed it (an outgoing call shows its
+    // page before the other end answers).
+    void setLive(const QString &number, int direction);
     // The call ended; the state keeps its values until the next call, and remembers them.
     void end();
 
 Q_SIGNALS:
     void ringing(const QString &number, int direction);
     void connectedChanged(const QString &number, int direction);
+    void live(const QString &number, int direction);
     void ended(const QString &number, int direction, bool connected);
 
 private:

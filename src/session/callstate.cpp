@@ -1,4 +1,4 @@
-#include "telephony/core/callstate.h"
+#include "session/callstate.h"
 
 namespace tdx {
 
@@ -22,6 +22,13 @@ void CallState::setConnected(const QString &number, int direction) {
     m_direction = direction;
     m_connected = true;
     Q_EMIT connectedChanged(number, direction);
+    Q_EMIT live(number, direction);
+}
+
+void CallState::setLive(const QString &number, int direction) {
+    m_number = number;
+    m_direction = direction;
+    Q_EMIT live(number, direction);
 }
 
 void CallState::end() {
