@@ -8,7 +8,6 @@
 #include "messaging/messagingfeature.h"
 #include "notifications/notificationsfeature.h"
 #include "service/serviceclient.h"
-#include "session/pending.h"
 #include "telephony/telephonyfeature.h"
 #include "widgets/popuphost.h"
 
@@ -82,32 +81,65 @@ struct Composition::Parts {
                   [this] { return session.identity(); }),
           ctx{p.prompter, p.launcher, p.clock, p.files, p.desktop, p.drives, settings,
               loginKey,   session,    service, view,    notices,   folders,  executable},
-          customerList(ctx), console(ctx), notifications(ctx, {requests, call}),
-          messaging(ctx, {requests, popups}),
-          customers(ctx, {customerList, requests, requests, requests, popups}),
-          telephony(ctx, p.lgu, p.ims, {call, customerList, requests}),
-          calls(ctx, {call, customerList, requests, requests, requests, requests, popups}),
-          window(ctx, {customers, telephony, calls, messaging, notifications, console, popups}) {
-        connectRequests(requests, telephony, calls, messaging, customers, console, notifications);
+          customerList(ctx), console(std::make_unique<ConsoleFeature>(ctx)),
+          notifications(std::make_unique<NotificationsFeature>(
+              ctx, NotificationsFeature::Uses{requests, call})),
+          messaging(
+              std::make_unique<MessagingFeature>(ctx, MessagingFeature::Uses{requests, popups})),
+          customers(std::make_unique<CustomersFeature>(
+              ctx, CustomersFeature::Uses{customerList, requests, requests, requests, popups})),
+          telephony(std::make_unique<TelephonyFeature>(
+              ctx, p.lgu, p.ims, TelephonyFeature::Uses{call, customerList, requests})),
+          calls(std::make_unique<CallsFeature>(ctx, CallsFeature::Uses{call, customerList, requests,
+                                                                       requests, requests, requests,
+                                                                       popups})),
+          features{console.get(),   notifications.get(), messaging.get(),
+                   customers.get(), telephony.get(),     calls.get()},
+          window(std::make_unique<TmainFrm>(ctx, features,
+                                            TmainFrm::Uses{requests, requests, requests, popups})) {
+        connectRequests(requests, *telephony, *calls, *messaging, *customers, *console,
+                        *notifications);
         service.setReachabilityObserver([this](bool reachable, HttpReply::Failure why) {
             notices.serviceReachable(reachable, why);
         });
-        window.updateNotes = [this] { console.showUpdateNotes(); };
-        window.updateCheck = [] { notBuiltYet("update check"); };
-        notifications.showNotificationPage = [this] {
-            window.showAndRestore();
-            window.selectTab(2);
+        notifications->showNotificationPage = [this] {
+            window->showAndRestore();
+            window->selectTab(2);
         };
-        LoginFlow &flow = window.loginFlow();
-        flow.steps.loadUser = [this] { return customers.loadUser(); };
-        flow.steps.loadFirstPage = [this] { return customers.loadFirstPage(); };
-        flow.steps.importCustomers = [this] { customers.importCustomers(); };
-        flow.steps.loadReminders = [this] { notifications.loadReminders(); };
-        flow.steps.telephonyLogin = [this] { telephony.login(); };
-        flow.steps.passwordRenewalDue = [this] { return telephony.passwordRenewalDue(); };
-        for (SessionParticipant *s : std::initializer_list<SessionParticipant *>{
-                 &customers, &calls, &telephony, &notifications})
-            flow.addParticipant(s);
+        LoginFlow &flow = window->loginFlow();
+        flow.steps.loadUser = [this] { return customers->loadUser(); };
+        flow.steps.loadFirstPage = [this] { return customers->loadFirstPage(); };
+        flow.steps.importCustomers = [this] { customers->importCustomers(); };
+        flow.steps.loadReminders = [this] { notifications->loadReminders(); };
+        flow.steps.telephonyLogin = [this] { telephony->login(); };
+        flow.steps.passwordRenewalDue = [this] { return telephony->passwordRenewalDue(); };
+        flow.steps.openPasswordWindow = [this] { telephony->openPasswordWindow(); };
+        for (Feature *f : std::as_const(features))
+            flow.addParticipant(f);
+    }
+
+    ~Parts() {
+        shutdown();
+        // Nothing of a feature runs after its shutdown, so the order they go in no longer
+        // matters: the window first, then the features in the order they were built.
+        window.reset();
+        console.reset();
+        notifications.reset();
+        messaging.reset();
+        customers.reset();
+        telephony.reset();
+        calls.reset();
+    }
+
+    // The window, then every feature in reverse order of construction: windows close (a call
+    // pop-up hands a waiting transfer over to the line, which is still there), timers stop, the
+    // line logs out.
+    void shutdown() {
+        if (std::exchange(shutDown, true))
+            return;
+        window->shutdown();
+        for (auto f = features.crbegin(); f != features.crend(); ++f)
+            (*f)->shutdown();
     }
 
     Session session;
@@ -121,15 +153,15 @@ struct Composition::Parts {
     CallState call;
     CustomerList customerList;
     PopupHost popups;
-    ConsoleFeature console;
-    NotificationsFeature notifications;
-    MessagingFeature messaging;
-    CustomersFeature customers;
-    // The line outlives the calls feature: a call pop-up that goes at exit may still hand its call
-    // over (a transfer waiting for its pause).
-    TelephonyFeature telephony;
-    CallsFeature calls;
-    TmainFrm window;
+    std::unique_ptr<ConsoleFeature> console;
+    std::unique_ptr<NotificationsFeature> notifications;
+    std::unique_ptr<MessagingFeature> messaging;
+    std::unique_ptr<CustomersFeature> customers;
+    std::unique_ptr<TelephonyFeature> telephony;
+    std::unique_ptr<CallsFeature> calls;
+    QList<Feature *> features; // in the order they were built
+    std::unique_ptr<TmainFrm> window;
+    bool shutDown = false;
 };
 
 Composition::Composition(Ports ports, Settings &settings, LoginKey &loginKey, Hosts hosts,
@@ -138,6 +170,10 @@ Composition::Composition(Ports ports, Settings &settings, LoginKey &loginKey, Ho
                                 std::move(executable))) {}
 
 Composition::~Composition() = default;
+
+void Composition::shutdown() {
+    m->shutdown();
+}
 
 AppContext &Composition::context() {
     return m->ctx;
@@ -149,13 +185,13 @@ ServiceClient &Composition::service() {
     return m->service;
 }
 TmainFrm &Composition::window() {
-    return m->window;
+    return *m->window;
 }
 QWidget &Composition::windowWidget() {
-    return m->window;
+    return *m->window;
 }
 LoginFlow &Composition::loginFlow() {
-    return m->window.loginFlow();
+    return m->window->loginFlow();
 }
 PopupHost &Composition::popups() {
     return m->popups;
@@ -167,30 +203,30 @@ CallState &Composition::call() {
     return m->call;
 }
 CustomersFeature &Composition::customers() {
-    return m->customers;
+    return *m->customers;
 }
 TelephonyFeature &Composition::telephony() {
-    return m->telephony;
+    return *m->telephony;
 }
 CallsFeature &Composition::calls() {
-    return m->calls;
+    return *m->calls;
 }
 MessagingFeature &Composition::messaging() {
-    return m->messaging;
+    return *m->messaging;
 }
 NotificationsFeature &Composition::notifications() {
-    return m->notifications;
+    return *m->notifications;
 }
 ConsoleFeature &Composition::console() {
-    return m->console;
+    return *m->console;
 }
 
 QTimer *Composition::timer(const QString &name) const {
     if (name == QLatin1String("t_loading"))
         return &m->view.loadingGuard();
     for (const QObject *owner : std::initializer_list<const QObject *>{
-             &m->customers, &m->telephony, &m->calls, &m->messaging, &m->notifications, &m->console,
-             &m->window})
+             m->customers.get(), m->telephony.get(), m->calls.get(), m->messaging.get(),
+             m->notifications.get(), m->console.get(), m->window.get()})
         if (auto *t = owner->findChild<QTimer *>(name))
             return t;
     return nullptr;

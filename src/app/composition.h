@@ -50,6 +50,7 @@ class Composition {
 public:
     Composition(Ports ports, Settings &settings, LoginKey &loginKey, Hosts hosts,
                 AppFolders folders, QString executable);
+    // Shuts down first when shutdown() was not called.
     ~Composition();
     Composition(const Composition &) = delete;
     Composition &operator=(const Composition &) = delete;
@@ -71,6 +72,11 @@ public:
     MessagingFeature &messaging();
     NotificationsFeature &notifications();
     ConsoleFeature &console();
+
+    // Before anything is destroyed: the main window and then every feature, in reverse order of
+    // construction, close their windows, stop their timers and let go of the line. Nothing of
+    // the client runs afterwards; main() calls it when the event loop has ended.
+    void shutdown();
 
     // A timer of the main window or a feature by its name ("t_alrim", "uplus_connect", …).
     QTimer *timer(const QString &name) const;

@@ -1,5 +1,6 @@
 // The client's entry: one instance per desktop session, the main window and its companions.
 #include "app/composition.h"
+#include "mainwindow/mainfrm.h"
 #include "platform/apppaths.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -9,7 +10,6 @@
 #include "platform/launcher.h"
 #include "platform/sessionevents.h"
 #include "platform/singleinstance.h"
-#include "mainwindow/mainfrm.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/providerconfig.h"
 #include "telephony/core/simulatedlgucontrol.h"
@@ -117,5 +117,8 @@ int main(int argc, char *argv[]) {
 
     main.FormCreate();
     main.show();
-    return app.exec();
+    const int status = app.exec();
+    // Every window closes and the line lets go while everything is still there.
+    client.shutdown();
+    return status;
 }

@@ -21,7 +21,18 @@ CallsFeature::CallsFeature(AppContext &ctx, Uses uses, QObject *parent)
 }
 
 CallsFeature::~CallsFeature() {
-    // The windows without a parent go with the feature.
+    shutdown();
+}
+
+QList<TabContribution> CallsFeature::tabs() {
+    return {{1, QStringLiteral("callsTabButton"), QStringLiteral("통화관리"), 2,
+             [this](QWidget *parent) { return createTab(parent); }, [this] { reloadCallHistory(); },
+             &m_ctx.view.missedCalls()}};
+}
+
+void CallsFeature::shutdown() {
+    // The windows without a parent go with the feature; a call pop-up whose transfer waits for
+    // its pause hands the call over as it goes.
     delete m_popup;
     delete m_memo;
     delete m_records;
@@ -86,7 +97,7 @@ void CallsFeature::reloadCallHistory() {
     if (m_tab)
         m_tab->reload();
     else
-        m_ctx.view.setMissedCalls(0);
+        m_ctx.view.missedCalls().set(0);
 }
 
 ThistoryFrm *CallsFeature::memoWindow() {

@@ -4,6 +4,7 @@
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
 #include "session/callstate.h"
+#include "session/feature.h"
 #include "session/loginflow.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ class TtelFrm;
 
 // The calls feature: the call pop-up, the calls tab, the call memo, the recording list and the
 // dialling list.
-class CallsFeature : public QObject, public SessionParticipant {
+class CallsFeature : public QObject, public Feature {
     Q_OBJECT
 public:
     struct Uses {
@@ -41,8 +42,6 @@ public:
     CallsFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
     ~CallsFeature() override;
 
-    // The calls tab of the main view.
-    QWidget *createTab(QWidget *parent);
     CallsTab *tab() const;
     // The pages of the call pop-up's tabs (tests hand in their own engine or a fake).
     void setBrowserFactory(BrowserFactory factory) { m_browsers = std::move(factory); }
@@ -60,10 +59,15 @@ public:
     void show_recordFrm(const QString &word);
     void openCallMemo(const QString &customer, const QString &name);
 
-    // SessionParticipant
+    // Feature
+    QList<TabContribution> tabs() override;
     void sessionEnded() override;
+    void shutdown() override;
 
 private:
+    // The calls tab of the main view.
+    QWidget *createTab(QWidget *parent);
+
     AppContext &m_ctx;
     Uses m_uses;
     BrowserFactory m_browsers;

@@ -190,7 +190,7 @@ CallsTab::CallsTab(AppContext &ctx, CallHistory &history, QWidget *parent)
 }
 
 void CallsTab::reload() {
-    m_ctx.view.setMissedCalls(0);
+    m_ctx.view.missedCalls().set(0);
     {
         BusyScope busy(m_ctx.view);
         remove_callhistory_control();

@@ -4,9 +4,11 @@
 #include "console/directionfrm.h"
 #include "console/statfrm.h"
 #include "console/updatefrm.h"
+#include "platform/desktop.h"
 #include "platform/web/webenginebrowser.h"
 #include "service/textutil.h"
 #include "session/appcontext.h"
+#include "session/pending.h"
 #include "session/version.h"
 
 #include <QApplication>
@@ -23,9 +25,40 @@ ConsoleFeature::ConsoleFeature(AppContext &ctx, QObject *parent)
           return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
       }) {}
 
-// The windows are top-level widgets without a parent: they go with the feature.
 ConsoleFeature::~ConsoleFeature() {
+    shutdown();
+}
+
+QList<LinkContribution> ConsoleFeature::links() {
+    using Place = LinkContribution::Place;
+    auto page = [this](const QString &pageClass) {
+        return [this, pageClass](const LinkClick &) { openConsolePage(pageClass); };
+    };
+    return {{Place::Strip, 0, QStringLiteral("workHistoryLink"), QStringLiteral("업무\r\n히스토리"),
+             page(pageclass::WorkHistory)},
+            {Place::Strip, 1, QStringLiteral("consultLink"), QStringLiteral("1:1상담"),
+             page(pageclass::OneOnOne)},
+            {Place::Strip, 2, QStringLiteral("errorLink"), QStringLiteral("오류\r\n 건의사항"),
+             page(pageclass::ErrorHistory)},
+            {Place::LoginView, 0, QStringLiteral("userManagementLink"),
+             QStringLiteral("사용자관리"),
+             [this](const LinkClick &c) { openUserManagement(c.accountId, c.password); }}};
+}
+
+void ConsoleFeature::windowShown() {
+    // The update check of every show, unless a debugger runs the program.
+    if (!underDebugger())
+        notBuiltYet("update check");
+}
+
+void ConsoleFeature::firstActivation() {
+    showUpdateNotes();
+}
+
+void ConsoleFeature::shutdown() {
+    // The windows are top-level widgets without a parent: they go with the feature.
     delete m_stat;
+    m_stat = nullptr;
     delete m_directions;
     delete m_update;
 }

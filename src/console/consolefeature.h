@@ -2,6 +2,7 @@
 
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
+#include "session/feature.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,7 @@ class TupdateFrm;
 
 // The console feature: links into the web console and the small windows beside them (the
 // statistics pop-up, the directions window, the update notes).
-class ConsoleFeature : public QObject {
+class ConsoleFeature : public QObject, public Feature {
     Q_OBJECT
 public:
     explicit ConsoleFeature(AppContext &ctx, QObject *parent = nullptr);
@@ -34,6 +35,12 @@ public:
 
     // The login view's user-management button with its two fields as typed.
     void openUserManagement(const QString &accountId, const QString &password);
+
+    // Feature
+    QList<LinkContribution> links() override;
+    void windowShown() override;
+    void firstActivation() override;
+    void shutdown() override;
 
     // The windows, once they exist.
     TstatFrm *statistics();

@@ -1,9 +1,11 @@
 #include "customers/customersfeature.h"
 
 #include "customers/customerstab.h"
+
 #include "session/appcontext.h"
 #include "session/pending.h"
 #include "widgets/popuphost.h"
+#include <QListView>
 
 namespace tdx {
 
@@ -20,6 +22,20 @@ CustomersFeature::CustomersFeature(AppContext &ctx, Uses uses, QObject *parent)
 }
 
 CustomersFeature::~CustomersFeature() = default;
+
+QList<TabContribution> CustomersFeature::tabs() {
+    return {{0,
+             QStringLiteral("customersTabButton"),
+             QStringLiteral("거래처관리"),
+             1,
+             [this](QWidget *parent) -> QWidget * { return createTab(parent); },
+             {},
+             nullptr}};
+}
+
+void CustomersFeature::userChanged() {
+    m_ctx.view.setUserName(m_ctx.session.user.display());
+}
 
 CustomersTab *CustomersFeature::tab() const {
     return m_tab;
@@ -49,6 +65,10 @@ CustomersTab *CustomersFeature::createTab(QWidget *parent) {
     connect(tab, &CustomersTab::groupModifyRequested, this, [] { notBuiltYet("group editor"); });
     connect(tab, &CustomersTab::groupDeleteRequested, this, [] { notBuiltYet("group deletion"); });
     connect(tab, &CustomersTab::userReloaded, this, &CustomersFeature::userChanged);
+    // The main view's pop-ups are placed along this list, and its menu panel closes when the
+    // window is dragged.
+    m_uses.popups.setListArea(tab->view());
+    connect(&m_uses.popups, &PopupHost::dragStarted, tab, &CustomersTab::hideMenuPanel);
     return tab;
 }
 
@@ -61,7 +81,7 @@ LoginSteps::User CustomersFeature::loadUser() {
     case CustomerList::NameResult::Ok:
         break;
     }
-    Q_EMIT userChanged();
+    userChanged();
     if (m_tab)
         m_tab->updateCaptions();
     return LoginSteps::User::Ok;
@@ -97,6 +117,11 @@ void CustomersFeature::importCustomers() {
 
 void CustomersFeature::staffList() {
     notBuiltYet("staff list");
+}
+
+void CustomersFeature::shutdown() {
+    m_delete.stop();
+    m_uses.popups.closeAll();
 }
 
 void CustomersFeature::sessionEnded() {

@@ -2,6 +2,7 @@
 
 #include "customers/core/customerlist.h"
 #include "session/actions.h"
+#include "session/feature.h"
 #include "session/loginflow.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ class PopupHost;
 
 // The customer directory: the customers tab, the phone directory, the caller lookup, and (as
 // they are built) the customer card, the context menu, the groups and the Excel import.
-class CustomersFeature : public QObject, public SessionParticipant {
+class CustomersFeature : public QObject, public Feature {
     Q_OBJECT
 public:
     struct Uses {
@@ -32,8 +33,6 @@ public:
     CustomersFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
     ~CustomersFeature() override;
 
-    // The customers tab, created once for the main view's page control.
-    CustomersTab *createTab(QWidget *parent);
     CustomersTab *tab() const;
     CustomerList &list() { return m_list; }
 
@@ -48,14 +47,17 @@ public:
     void importCustomers();
     void staffList();
 
-    // SessionParticipant
+    // Feature
+    QList<TabContribution> tabs() override;
     void sessionEnded() override;
+    void shutdown() override;
 
-Q_SIGNALS:
+private:
+    // The customers tab, created once for the main view's page control.
+    CustomersTab *createTab(QWidget *parent);
     // The user record changed (login, refresh): the main view shows the name.
     void userChanged();
 
-private:
     AppContext &m_ctx;
     Uses m_uses;
     CustomerList &m_list;

@@ -9,6 +9,15 @@ namespace tdx {
 MessagingFeature::MessagingFeature(AppContext &ctx, Uses uses, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_uses(uses) {}
 
+QList<LinkContribution> MessagingFeature::links() {
+    return {{LinkContribution::Place::Strip, 3, QStringLiteral("alimTalkLink"),
+             QStringLiteral("알림톡 보내기"), [this](const LinkClick &) { alimTalk(); }}};
+}
+
+void MessagingFeature::shutdown() {
+    closeRecipientPicker();
+}
+
 void MessagingFeature::quickSms(const QString &number, const QString &text) {
     notBuiltYet("quick SMS composer");
     // Until the composer lands, a modal box shows the text it would open with (the call page's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/actions.h"
+#include "session/feature.h"
 
 #include <QObject>
 
@@ -11,7 +12,7 @@ class PopupHost;
 
 // The messaging feature: the SMS composers, the recipient picker, group SMS, the notice list and
 // AlimTalk, each as its window lands.
-class MessagingFeature : public QObject {
+class MessagingFeature : public QObject, public Feature {
     Q_OBJECT
 public:
     struct Uses {
@@ -28,6 +29,10 @@ public:
     void groupSms();
     void smsToAll();
     void alimTalk();
+
+    // Feature
+    QList<LinkContribution> links() override;
+    void shutdown() override;
 
 private:
     AppContext &m_ctx;

@@ -48,8 +48,25 @@ NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *
     });
 }
 
-// The pop-ups are top-level widgets without a parent: they go with the feature.
 NotificationsFeature::~NotificationsFeature() {
+    shutdown();
+}
+
+QList<TabContribution> NotificationsFeature::tabs() {
+    return {{2, QStringLiteral("alrimTabButton"), QStringLiteral("알림관리"), 3,
+             [this](QWidget *parent) { return createTab(parent); }, [this] { reloadFeed(); },
+             &m_ctx.view.notificationCount()}};
+}
+
+QList<LinkContribution> NotificationsFeature::links() {
+    return {{LinkContribution::Place::Strip, 4, QStringLiteral("calendarLink"),
+             QStringLiteral("일정관리"), [this](const LinkClick &) { openCalendar(); }}};
+}
+
+void NotificationsFeature::shutdown() {
+    m_alrim->stop();
+    m_calendar->stop();
+    // The pop-ups are top-level widgets without a parent: they go with the feature.
     delete m_toast;
     delete m_ringing;
     delete m_sms;

@@ -3,6 +3,7 @@
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
 #include "session/callstate.h"
+#include "session/feature.h"
 #include "session/loginflow.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ class TnalrimFrm;
 
 // The notifications feature: the feed and its counter (`t_alrim`), the reminders
 // (`t_calendar`), the notification toast, the ringing and SMS alerts, the calendar.
-class NotificationsFeature : public QObject, public SessionParticipant {
+class NotificationsFeature : public QObject, public Feature {
     Q_OBJECT
 public:
     struct Uses {
@@ -38,9 +39,6 @@ public:
     // Shows the main window with its notifications tab (a toast of a handed-over task leads
     // there).
     std::function<void()> showNotificationPage;
-
-    // The notifications tab of the main view.
-    QWidget *createTab(QWidget *parent);
 
     // The notifications button: the feed loads again and its tab shows.
     void reloadFeed();
@@ -59,9 +57,12 @@ public:
     void closeAlrim();
     void showSmsAlert(const AlertLines &lines);
 
-    // SessionParticipant
+    // Feature
+    QList<TabContribution> tabs() override;
+    QList<LinkContribution> links() override;
     void sessionStarted() override;
     void sessionEnded() override;
+    void shutdown() override;
 
     // The windows, once they exist.
     TnalrimFrm *toast() const;
@@ -70,6 +71,8 @@ public:
     TcalendarFrm *calendar() const;
 
 private:
+    // The notifications tab of the main view.
+    QWidget *createTab(QWidget *parent);
     // The lines with the picture as a file of the installation.
     AlertLines located(AlertLines lines) const;
 

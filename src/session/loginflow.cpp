@@ -3,6 +3,7 @@
 #include "service/catalogue.h"
 #include "service/scrambler.h"
 #include "session/appcontext.h"
+#include "session/feature.h"
 #include "session/viewstate.h"
 
 namespace tdx {
@@ -11,7 +12,7 @@ namespace {
 const QString kForm = QStringLiteral("mainFrm");
 } // namespace
 
-LoginFlow::LoginFlow(AppContext &ctx, ViewState &view, LoginView &window, QObject *parent)
+LoginFlow::LoginFlow(AppContext &ctx, ViewState &view, LoginWindow &window, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_view(view), m_window(window) {}
 
 LoginFlow::Outcome LoginFlow::login(const Input &input) {
@@ -47,10 +48,10 @@ LoginFlow::Outcome LoginFlow::run(const Input &in) {
     const QString error = QStringLiteral("오류");
     m_view.setAllIncomingCalls(settings.allIncomingCalls());
 
-    const std::pair<const QString *, LoginView::Field> required[] = {
-        {&in.phone, LoginView::Field::Phone},
-        {&in.id, LoginView::Field::Id},
-        {&in.password, LoginView::Field::Password}};
+    const std::pair<const QString *, LoginWindow::Field> required[] = {
+        {&in.phone, LoginWindow::Field::Phone},
+        {&in.id, LoginWindow::Field::Id},
+        {&in.password, LoginWindow::Field::Password}};
     const QString messages[] = {QStringLiteral("전화번호를 입력하세요."),
                                 QStringLiteral("아이디를  입력하세요."),
                                 QStringLiteral("비밀번호를  입력하세요.")};
@@ -172,7 +173,7 @@ LoginFlow::Outcome LoginFlow::run(const Input &in) {
     if (!m_view.autoRecord() && steps.passwordRenewalDue && steps.passwordRenewalDue() &&
         steps.openPasswordWindow)
         steps.openPasswordWindow();
-    for (SessionParticipant *p : std::as_const(m_participants))
+    for (Feature *p : std::as_const(m_participants))
         p->sessionStarted();
     return Outcome::LoggedIn;
 }
@@ -185,7 +186,7 @@ bool LoginFlow::logout() {
         session.listMode = 0;
         session.loggedIn = false;
         session.officeId.clear();
-        for (SessionParticipant *p : std::as_const(m_participants))
+        for (Feature *p : std::as_const(m_participants))
             p->sessionEnded();
         m_view.hideLoading();
         m_window.showLoginView();

@@ -8,13 +8,14 @@
 namespace tdx {
 
 struct AppContext;
+class Feature;
 class ViewState;
 
 // What the login sequence asks of the window that shows it.
-class LoginView {
+class LoginWindow {
 public:
     enum class Field { Phone, Id, Password };
-    virtual ~LoginView() = default;
+    virtual ~LoginWindow() = default;
     virtual void focusField(Field field) = 0;
     // "로그인 중입니다. 잠시만 기다려주세요." while the sequence runs.
     virtual void showLoginNotice(bool shown) = 0;
@@ -22,16 +23,6 @@ public:
     virtual void showLoginView() = 0;
     // The window comes back from the tray or from being minimised.
     virtual void showAndRestore() = 0;
-};
-
-// A feature that starts and stops its own timers and windows with the session.
-class SessionParticipant {
-public:
-    virtual ~SessionParticipant() = default;
-    // At the end of a successful login, in the order the participants joined.
-    virtual void sessionStarted() {}
-    // At the logout, before the login view shows again.
-    virtual void sessionEnded() = 0;
 };
 
 // The steps of the login that belong to the features, filled in by the composition. A step that
@@ -81,10 +72,12 @@ public:
     static constexpr const char16_t *kCertificateDenied =
         u"인증 오류입니다. PC 시간을 재설정해주세요. 프로그램을 종료합니다.";
 
-    LoginFlow(AppContext &ctx, ViewState &view, LoginView &window, QObject *parent = nullptr);
+    LoginFlow(AppContext &ctx, ViewState &view, LoginWindow &window, QObject *parent = nullptr);
 
     LoginSteps steps;
-    void addParticipant(SessionParticipant *participant) { m_participants << participant; }
+    // The features start and stop their own timers and windows with the session, in the order
+    // they joined.
+    void addParticipant(Feature *feature) { m_participants << feature; }
 
     Outcome login(const Input &input);
     bool running() const { return m_running; }
@@ -102,8 +95,8 @@ private:
 
     AppContext &m_ctx;
     ViewState &m_view;
-    LoginView &m_window;
-    QList<SessionParticipant *> m_participants;
+    LoginWindow &m_window;
+    QList<Feature *> m_participants;
     bool m_running = false;
 };
 

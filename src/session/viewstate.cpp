@@ -42,20 +42,6 @@ void ViewState::setAllIncomingCalls(bool on) {
     Q_EMIT allIncomingCallsChanged(on);
 }
 
-void ViewState::setMissedCalls(int n) {
-    if (m_missed == n)
-        return;
-    m_missed = n;
-    Q_EMIT missedCallsChanged(n);
-}
-
-void ViewState::setNotificationCount(int n) {
-    if (m_notifications == n)
-        return;
-    m_notifications = n;
-    Q_EMIT notificationCountChanged(n);
-}
-
 BusyScope::BusyScope(ViewState &view, Loading loading)
     : m_view(view), m_loading(loading == Loading::Shown) {
     m_view.set_state(false);

@@ -5,6 +5,26 @@
 
 namespace tdx {
 
+// A number the left strip shows on a tab's button (nothing at zero).
+class Counter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    int value() const { return m_value; }
+    void set(int n) {
+        if (n == m_value)
+            return;
+        m_value = n;
+        Q_EMIT changed(n);
+    }
+
+Q_SIGNALS:
+    void changed(int n);
+
+private:
+    int m_value = 0;
+};
+
 // The main view's state that features act on without reaching for the window: whether it takes
 // input, the loading panel, and the two boxes of its bottom bar. The window observes it.
 class ViewState : public QObject {
@@ -33,10 +53,15 @@ public:
 
     // The badges of the left strip: missed calls since the calls tab was last opened, and the
     // notification count.
-    void setMissedCalls(int n);
-    int missedCalls() const { return m_missed; }
-    void setNotificationCount(int n);
-    int notificationCount() const { return m_notifications; }
+    Counter &missedCalls() { return m_missed; }
+    Counter &notificationCount() { return m_notifications; }
+
+    // The user's name as the main view shows it (after "myname").
+    void setUserName(const QString &name) { Q_EMIT userNameChanged(name); }
+    // The provider the login view shows (true: SK Broadband). The user's choice of LG U+ goes
+    // the other way: chooseLgu() asks the line to change.
+    void setProvider(bool skBroadband) { Q_EMIT providerChanged(skBroadband); }
+    void chooseLgu() { Q_EMIT lguChosen(); }
 
     // Whether the ringing alert is on the screen (the user may close it): a colleague's ring
     // does not replace the user's own caller while it shows.
@@ -60,8 +85,9 @@ Q_SIGNALS:
     void exitRequested();
     void logoutRequested();
     void customersTabRequested();
-    void missedCallsChanged(int n);
-    void notificationCountChanged(int n);
+    void userNameChanged(const QString &name);
+    void providerChanged(bool skBroadband);
+    void lguChosen();
 
 private:
     QTimer m_loadingGuard;
@@ -69,8 +95,8 @@ private:
     bool m_loading = false;
     bool m_autoRecord = false;
     bool m_allIncoming = false;
-    int m_missed = 0;
-    int m_notifications = 0;
+    Counter m_missed;
+    Counter m_notifications;
     bool m_ringingAlert = false;
 };
 

@@ -4,9 +4,12 @@
 #include "session/appcontext.h"
 #include "telephony/adduserfrm.h"
 #include "telephony/centrexfrm.h"
+#include "telephony/core/telephonydigest.h"
 #include "telephony/pwfrm.h"
+#include "telephony/settingspanel.h"
 
 #include <QDialog>
+#include <QFileInfo>
 
 namespace tdx {
 
@@ -69,10 +72,97 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
     };
     // The connectivity probe runs from the start.
     m_iConnect->start();
+    // The login view's LG U+ picture: LG U+ serves the line from the next login on.
+    connect(&ctx.view, &ViewState::lguChosen, this, &TelephonyFeature::chooseLgu);
 }
 
 TelephonyFeature::~TelephonyFeature() {
     delete m_centrexFrm;
+    delete m_settingsPanel;
+}
+
+QList<LinkContribution> TelephonyFeature::links() {
+    // The Centrex web login by hand (Label30Click).
+    return {{LinkContribution::Place::Strip, 5, QStringLiteral("centrexLoginLink"),
+             QStringLiteral("u+\r\n로그인"), [this](const LinkClick &) { manualCentrexLogin(); }}};
+}
+
+QList<SettingsContribution> TelephonyFeature::settingsPages() {
+    return {{[this](QWidget *parent) -> QWidget * {
+        // The panel of the provider the installation uses, built anew when that changed.
+        const auto kind =
+            m_ctx.settings.skBroadband() ? SettingsPanel::Kind::Skb : SettingsPanel::Kind::Lgu;
+        if (!m_settingsPanel || m_settingsPanel->kind() != kind) {
+            delete m_settingsPanel;
+            m_settingsPanel = new SettingsPanel(m_ctx, kind, parent);
+        }
+        m_settingsPanel->load();
+        return m_settingsPanel;
+    }}};
+}
+
+void TelephonyFeature::windowCreated(QWidget &window) {
+    // Modal windows (registration, password) open over the main window.
+    m_dialogParent = &window;
+    Settings &s = m_ctx.settings;
+    QString password = s.telephonyPassword();
+    if (password.isEmpty()) {
+        password = QString::fromLatin1(digest::kDefaultPassword);
+        s.write(QStringLiteral("upluspass"), password);
+    }
+    m_ctx.session.telephonyPassword = password;
+    // A failed request leaves it for the Centrex services to ask again.
+    if (s.telephonyDigest().isEmpty())
+        digest::refresh(m_ctx.hosts(), s, password);
+}
+
+void TelephonyFeature::windowShown() {
+    Settings &s = m_ctx.settings;
+    m_ctx.view.setProvider(selectProvider());
+    if (s.read(QStringLiteral("chk_busy")).isEmpty())
+        s.write(QStringLiteral("chk_busy"), QStringLiteral("chk"));
+    if (s.telephonyPassword().isEmpty())
+        s.write(QStringLiteral("upluspass"), m_ctx.session.telephonyPassword);
+    if (std::exchange(m_shown, true))
+        return;
+    // The first show: recording and starting with the desktop are on until the user says no.
+    for (const char *name : {"record", "booting"})
+        if (s.read(QString::fromLatin1(name)).isEmpty())
+            s.write(QString::fromLatin1(name), QStringLiteral("1"));
+}
+
+void TelephonyFeature::firstActivation() {
+    // The shared folder as the recordings reach it (a share through its drive).
+    const QString shared = recordShareRoot(m_ctx.settings, m_ctx.drives);
+    if (!shared.isEmpty() && !QFileInfo(shared).isDir())
+        m_ctx.prompter.message(
+            QStringLiteral("공유폴더와 연결이 종료되었습니다. 다시 연결해주세요."),
+            QStringLiteral("오류"), Prompter::Icon::Error);
+}
+
+void TelephonyFeature::windowRestored() {
+    m_session.resetConnectivityFailures();
+}
+
+void TelephonyFeature::windowHidden() {
+    hideCentrexWindow();
+}
+
+void TelephonyFeature::exiting(bool byUser) {
+    // The tray menu's exit closes the SK Broadband library and keeps its log; every exit logs
+    // the LG U+ control out.
+    if (byUser && m_ctx.settings.skBroadband())
+        m_session.close();
+    m_session.logout();
+}
+
+void TelephonyFeature::shutdown() {
+    for (QTimer *t : findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        t->stop();
+    m_recorder.setWeb(nullptr);
+    delete m_centrexFrm;
+    delete m_settingsPanel;
+    m_session.logout();
 }
 
 QTimer *TelephonyFeature::makeTimer(const char *name, int interval) {
@@ -108,12 +198,6 @@ bool TelephonyFeature::passwordRenewalDue() {
 void TelephonyFeature::openPasswordWindow() {
     if (passwordWindow)
         passwordWindow(m_ctx.session.officePhone);
-}
-
-void TelephonyFeature::closeLine(bool closeLibrary) {
-    if (closeLibrary)
-        m_session.close();
-    m_session.logout();
 }
 
 void TelephonyFeature::dial(const QString &number) {

@@ -3,6 +3,7 @@
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
 #include "session/callstate.h"
+#include "session/feature.h"
 #include "session/loginflow.h"
 #include "telephony/core/callhandler.h"
 #include "telephony/core/centrexclient.h"
@@ -25,7 +26,7 @@ struct AppContext;
 // The telephone line: provider selection and login, the provider's events, recording, the
 // Centrex web session, and the windows of registration and password renewal. It owns the line's
 // timers under their names.
-class TelephonyFeature : public QObject, public SessionParticipant {
+class TelephonyFeature : public QObject, public Feature {
     Q_OBJECT
 public:
     struct Uses {
@@ -36,9 +37,6 @@ public:
     TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Uses uses,
                      QObject *parent = nullptr);
     ~TelephonyFeature() override;
-
-    // Modal windows (registration, password) open over this window.
-    void setDialogParent(QWidget *window) { m_dialogParent = window; }
 
     // At every show of the main window: normalises "u_sk"; true when SK Broadband serves the
     // line (its poll then runs and the library has its application key).
@@ -52,9 +50,6 @@ public:
     void openPasswordWindow();
     // The Centrex password window; tests replace it.
     std::function<void(const QString &phone)> passwordWindow;
-
-    // Exit: SK Broadband closes its library and keeps its log; the LG U+ control logs out.
-    void closeLine(bool closeLibrary);
 
     TelephonySession &session() { return m_session; }
     CallState &call() { return m_call; }
@@ -77,9 +72,18 @@ public:
     void stopCallRecording();
     void sendPeerMessage(const QString &target, const QString &text);
 
-    // SessionParticipant
+    // Feature
+    QList<LinkContribution> links() override;
+    QList<SettingsContribution> settingsPages() override;
+    void windowCreated(QWidget &window) override;
+    void windowShown() override;
+    void firstActivation() override;
+    void windowRestored() override;
+    void windowHidden() override;
+    void exiting(bool byUser) override;
     void sessionStarted() override;
     void sessionEnded() override;
+    void shutdown() override;
 
 private:
     QTimer *makeTimer(const char *name, int interval);
@@ -104,7 +108,9 @@ private:
     RecordingTrigger m_recordingTrigger;
     BrowserFactory m_browsers;
     QPointer<class TcentrexFrm> m_centrexFrm;
+    QPointer<class SettingsPanel> m_settingsPanel;
     bool m_libraryReady = false;
+    bool m_shown = false;
 };
 
 } // namespace tdx

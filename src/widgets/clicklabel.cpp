@@ -26,4 +26,11 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *e) {
     QLabel::mouseReleaseEvent(e);
 }
 
+ClickLabel *ClickLabel::link(const QString &text, const QString &name, QWidget *parent) {
+    auto *l = new ClickLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
 } // namespace tdx

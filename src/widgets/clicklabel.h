@@ -12,6 +12,8 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
     ClickLabel(const QString &text, QWidget *parent) : ClickLabel(parent) { setText(text); }
+    // A centred caption that reacts to a click, found by its object name.
+    static ClickLabel *link(const QString &text, const QString &name, QWidget *parent);
 
     // Shows a picture from a file, or the fallback text when the file is missing.
     void setPicture(const QString &file, const QString &fallback = {});

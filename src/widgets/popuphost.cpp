@@ -11,18 +11,28 @@ void PopupHost::setPopup(PopupKind kind, QWidget *popup) {
     m_popups[int(kind)] = popup;
 }
 
-void PopupHost::setFrame(QWidget *window, std::function<PopupFrame()> frame) {
+void PopupHost::setFrame(QWidget *window, int leftStripWidth) {
     m_window = window;
-    m_frame = std::move(frame);
+    m_stripWidth = leftStripWidth;
+}
+
+PopupFrame PopupHost::frame() const {
+    PopupFrame f{};
+    QScreen *s = m_window ? m_window->screen() : nullptr;
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (s)
+        f.screen = s->size();
+    if (!m_window)
+        return f;
+    f.leftStripWidth = m_stripWidth;
+    if (m_list)
+        f.listTop = m_list->mapTo(m_window, QPoint(0, 0)).y();
+    return f;
 }
 
 QPoint PopupHost::positionFor(PopupKind kind, const QRect &anchor) const {
-    PopupFrame f{};
-    if (m_frame) {
-        f = m_frame();
-    } else if (QScreen *s = QGuiApplication::primaryScreen()) {
-        f.screen = s->size();
-    }
+    const PopupFrame f = frame();
     QWidget *p = m_popups[int(kind)];
     // The rule counts from the list area: its x past the left strip, its y below the list's top.
     PopupAnchor a;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
-#include <functional>
 
 namespace tdx {
 
@@ -22,8 +21,12 @@ public:
     void setPopup(PopupKind kind, QWidget *popup);
     QWidget *popup(PopupKind kind) const { return m_popups[int(kind)]; }
 
-    // Where the main view is: the window, its left strip's width and the list area's top.
-    void setFrame(QWidget *window, std::function<PopupFrame()> frame);
+    // Where the main view is: the window and its left strip's width (the main window tells),
+    // and the list the pop-ups are placed along (the customers tab tells).
+    void setFrame(QWidget *window, int leftStripWidth);
+    void setListArea(QWidget *list) { m_list = list; }
+    // The user started to drag the main window: what belongs to the list closes.
+    void windowDragStarted() { Q_EMIT dragStarted(); }
 
     // Closes the others and shows this one beside the anchor (a rectangle on the screen).
     void place(PopupKind kind, const QRect &anchor);
@@ -33,12 +36,17 @@ public:
     // After the main window moved: a visible dialling list (or else picker) is placed again.
     void follow();
 
+Q_SIGNALS:
+    void dragStarted();
+
 private:
+    PopupFrame frame() const;
     QPoint positionFor(PopupKind kind, const QRect &anchor) const;
 
     QPointer<QWidget> m_popups[4];
     QPointer<QWidget> m_window;
-    std::function<PopupFrame()> m_frame;
+    QPointer<QWidget> m_list;
+    int m_stripWidth = 0;
     QRect m_anchor[4]; // relative to the window's top-left, so it moves with it
 };
 

@@ -8,16 +8,16 @@
 #include "calls/telfrm.h"
 #include "customers/customersfeature.h"
 #include "customers/customerstab.h"
+#include "mainwindow/mainfrm.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
 #include "officesim/records.h"
 #include "officesim/wire.h"
-#include "mainwindow/mainfrm.h"
-#include "widgets/clicklabel.h"
-#include "widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/strings.h"
 #include "support/widgets.h"
+#include "widgets/clicklabel.h"
+#include "widgets/placeholderedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,13 +112,13 @@ private Q_SLOTS:
         Desk d;
         QVERIFY(d.loggedIn);
         replaceCalls(d.rig, 45);
-        d.rig.ctx.view.setMissedCalls(3);
-        QVERIFY(child<QLabel>(d.main(), "missedBadge")->isVisible());
+        d.rig.ctx.view.missedCalls().set(3);
+        QVERIFY(child<QLabel>(d.main(), "callsTabButtonBadge")->isVisible());
         const qint64 before = d.rig.sim.journal().lastSeq();
         d.openCallsTab();
         // Opening the tab: the missed calls are seen.
-        QCOMPARE(d.rig.ctx.view.missedCalls(), 0);
-        QVERIFY(!child<QLabel>(d.main(), "missedBadge")->isVisible());
+        QCOMPARE(d.rig.ctx.view.missedCalls().value(), 0);
+        QVERIFY(!child<QLabel>(d.main(), "callsTabButtonBadge")->isVisible());
         QCOMPARE(d.rig.kindsSince(before), strs({"callhistory_total", "callhistory"}));
         QCOMPARE(d.sent(QStringLiteral("callhistory"), QStringLiteral("offSet")), strs({"0"}));
         QCOMPARE(d.sent(QStringLiteral("callhistory"), QStringLiteral("u_num")), strs({"1"}));

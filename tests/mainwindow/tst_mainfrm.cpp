@@ -2,19 +2,21 @@
 #include "calls/callsfeature.h"
 #include "customers/customersfeature.h"
 #include "customers/customerstab.h"
+#include "mainwindow/loginview.h"
+#include "mainwindow/mainfrm.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
 #include "platform/apppaths.h"
 #include "platform/gui/translations.h"
 #include "service/scrambler.h"
-#include "mainwindow/mainfrm.h"
-#include "mainwindow/settingspanels.h"
-#include "widgets/clicklabel.h"
-#include "widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/client/titlepage.h"
 #include "support/strings.h"
 #include "support/widgets.h"
+#include "telephony/settingspanel.h"
+#include "telephony/telephonyfeature.h"
+#include "widgets/clicklabel.h"
+#include "widgets/placeholderedit.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -81,7 +83,7 @@ private Q_SLOTS:
                  QString::fromLatin1(
                      QCryptographicHash::hash("zekvorn5!", QCryptographicHash::Sha512).toHex()));
         QCOMPARE(rig.sim.journal().withPath(QStringLiteral("/Tandrivox/get_sha.php")).size(), 1);
-        QCOMPARE(win.w.size(), TmainFrm::kLoginSize);
+        QCOMPARE(win.w.size(), LoginView::kSize);
         QVERIFY(win.w.loginViewShown());
         QCOMPARE(child<ClickLabel>(win.w, "providerPicture")->picture(),
                  rig.app.file(QStringLiteral("img/lgup.gif")));
@@ -191,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(rig.prompter.prompts().isEmpty());
 
         QVERIFY(win.w.mainViewShown());
-        QCOMPARE(win.w.size(), TmainFrm::kMainSize);
+        QCOMPARE(win.w.size(), MainView::kSize);
         QCOMPARE(rig.session.officeId, QStringLiteral("hangyeol01"));
         QCOMPARE(child<QLabel>(win.w, "userNameLabel")->text(),
                  QStringLiteral("김도윤[대표세무사]"));
@@ -369,7 +371,7 @@ private Q_SLOTS:
         win.w.askLogout();
         QCOMPARE(out.size(), 1);
         QVERIFY(win.w.loginViewShown());
-        QCOMPARE(win.w.size(), TmainFrm::kLoginSize);
+        QCOMPARE(win.w.size(), LoginView::kSize);
         QVERIFY(rig.session.officeId.isEmpty());
         QCOMPARE(rig.session.listMode, 0);
         QCOMPARE(win.customersTab()->model().rowCount(), 0);
@@ -520,28 +522,23 @@ private Q_SLOTS:
     void settingsPanels() {
         ClientRig rig(5);
         Window win(rig);
+        auto panel = [&] { return qobject_cast<SettingsPanel *>(win.w.settingsPage()); };
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
         QTest::mouseClick(child<ClickLabel>(win.w, "settingsLink"), Qt::LeftButton);
-        QCOMPARE(win.w.settingsPanel()->kind(), SettingsPanel::Kind::Skb);
-        QVERIFY(!win.w.settingsPanel()->findChild<QCheckBox *>(QStringLiteral("innernumCheck")));
+        QCOMPARE(panel()->kind(), SettingsPanel::Kind::Skb);
+        QVERIFY(!panel()->findChild<QCheckBox *>(QStringLiteral("innernumCheck")));
         rig.files.folder = QStringLiteral("/srv/record");
-        QTest::mouseClick(
-            win.w.settingsPanel()->findChild<QPushButton *>(QStringLiteral("folderButton")),
-            Qt::LeftButton);
+        QTest::mouseClick(panel()->findChild<QPushButton *>(QStringLiteral("folderButton")),
+                          Qt::LeftButton);
         QCOMPARE(rig.files.captions, strs({"경로 선택"}));
-        QCOMPARE(win.w.settingsPanel()->folderEdit()->text(), QStringLiteral("/srv/record"));
-        win.w.settingsPanel()
-            ->findChild<QCheckBox *>(QStringLiteral("bootingCheck"))
-            ->setChecked(false);
-        win.w.settingsPanel()
-            ->findChild<QCheckBox *>(QStringLiteral("busyCheck"))
-            ->setChecked(false);
-        QTest::mouseClick(
-            win.w.settingsPanel()->findChild<QPushButton *>(QStringLiteral("saveButton")),
-            Qt::LeftButton);
+        QCOMPARE(panel()->folderEdit()->text(), QStringLiteral("/srv/record"));
+        panel()->findChild<QCheckBox *>(QStringLiteral("bootingCheck"))->setChecked(false);
+        panel()->findChild<QCheckBox *>(QStringLiteral("busyCheck"))->setChecked(false);
+        QTest::mouseClick(panel()->findChild<QPushButton *>(QStringLiteral("saveButton")),
+                          Qt::LeftButton);
         QCOMPARE(rig.prompter.last(),
                  P::msg(QStringLiteral("저장이 완료되었습니다."), QStringLiteral("저장")));
-        QVERIFY(!win.w.settingsPanel()->isVisible());
+        QVERIFY(!panel()->isVisible());
         QCOMPARE(rig.settings.read(QStringLiteral("serverpath")), QStringLiteral("/srv/record"));
         QCOMPARE(rig.settings.read(QStringLiteral("booting")), QStringLiteral("0"));
         QCOMPARE(rig.settings.read(QStringLiteral("chk_busy")), QStringLiteral("unchk"));
@@ -551,7 +548,7 @@ private Q_SLOTS:
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
         rig.settings.write(QStringLiteral("innernum"), QStringLiteral("chk"));
         win.w.openSettings();
-        SettingsPanel *lgu = win.w.settingsPanel();
+        SettingsPanel *lgu = panel();
         QCOMPARE(lgu->kind(), SettingsPanel::Kind::Lgu);
         QVERIFY(lgu->findChild<QCheckBox *>(QStringLiteral("innernumCheck"))->isChecked());
         QCOMPARE(lgu->findChild<QLineEdit *>(QStringLiteral("uplusPasswordEdit"))->text(),
@@ -582,8 +579,8 @@ private Q_SLOTS:
         QVERIFY(rig.desktop.autostartOn);
         QCOMPARE(rig.desktop.autostartCommand, rig.ctx.executable);
         QCOMPARE(rig.settings.read(QStringLiteral("booting")), QStringLiteral("1"));
-        // The digest request failing stores nothing: the digest before stays.
-        const QString digest = rig.settings.read(QStringLiteral("sha512"));
+        // The digest request failing leaves no digest of the previous password: the Centrex
+        // services ask for the new one before they use it.
         const auto asked = [&] {
             return rig.sim.journal().withPath(QStringLiteral("/Tandrivox/get_sha.php")).size();
         };
@@ -597,7 +594,16 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(rig.settings.read(QStringLiteral("upluspass")), QStringLiteral("other"));
         QCOMPARE(asked(), before + 1);
-        QCOMPARE(rig.settings.read(QStringLiteral("sha512")), digest);
+        QCOMPARE(rig.settings.read(QStringLiteral("sha512")), QString());
+        rig.sim.server().route(
+            QStringLiteral("/Tandrivox/get_sha.php"),
+            [](const officesim::Request &) { return officesim::Response::text("d1g3st"); });
+        rig.client.telephony().centrex().recordlist(1, QStringLiteral("0212345678"));
+        QCOMPARE(asked(), before + 2);
+        const auto lists = rig.sim.journal().withPath(QStringLiteral("/RestApi/recordlist"));
+        QVERIFY(!lists.isEmpty());
+        QVERIFY(lists.last().body.contains("&pass=d1g3st"));
+        QCOMPARE(rig.settings.read(QStringLiteral("sha512")), QStringLiteral("d1g3st"));
     }
 
     void testPanelOnlyForTestOffices() {

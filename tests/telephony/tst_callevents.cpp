@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTRY_COMPARE(d.alerts.closes, 1);
         QVERIFY(d.stopRecord.isActive());
         QCOMPARE(d.alerts.pauses.last(), false);
-        QCOMPARE(rig.ctx.view.missedCalls(), 0);
+        QCOMPARE(rig.ctx.view.missedCalls().value(), 0);
         QVERIFY(d.kinds(QStringLiteral("busyCall")).isEmpty());
         QVERIFY(d.kinds(QStringLiteral("failSend")).isEmpty());
         QCOMPARE(d.call.lastEnded().direction, int(CallState::Incoming));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(busy.field(QStringLiteral("c_tel")), QStringLiteral("01055554444"));
         QCOMPARE(busy.field(QStringLiteral("u_num")), QStringLiteral("1"));
         QCOMPARE(busy.field(QStringLiteral("c_name")), rig.session.user.name);
-        QCOMPARE(rig.ctx.view.missedCalls(), 1);
+        QCOMPARE(rig.ctx.view.missedCalls().value(), 1);
         QVERIFY(d.calls.popups.isEmpty());
 
         // With the missed-call check off nothing is reported.
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!d.alerts.shown);
         QTest::qWait(100);
         QCOMPARE(d.kinds(QStringLiteral("busyCall")).size(), 1);
-        QCOMPARE(rig.ctx.view.missedCalls(), 1);
+        QCOMPARE(rig.ctx.view.missedCalls().value(), 1);
     }
 
     void incomingTakenAtAnotherDesk() {

@@ -303,7 +303,7 @@ private Q_SLOTS:
                    << ev(14, 1, 16901, QStringLiteral("01055554444"), kDesk);
         d.line.onImsPoll();
         QCOMPARE(d.kinds(QStringLiteral("busyCall")).size(), 1);
-        QCOMPARE(rig.ctx.view.missedCalls(), 1);
+        QCOMPARE(rig.ctx.view.missedCalls().value(), 1);
         QVERIFY(saved.isEmpty());
 
         // A click-call: outgoing, its pop-up, the recording address from the stop event.

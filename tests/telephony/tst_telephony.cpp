@@ -2,7 +2,6 @@
 #include "officesim/line.h"
 #include "service/codec.h"
 #include "service/httpclient.h"
-#include "widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/client/titlepage.h"
 #include "support/strings.h"
@@ -17,6 +16,7 @@
 #include "telephony/core/telephonysession.h"
 #include "telephony/pwfrm.h"
 #include "telephony/telephonyfeature.h"
+#include "widgets/placeholderedit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QTemporaryDir cwd;
         const QString old = QDir::currentPath();
         QDir::setCurrent(cwd.path());
-        d.telephony().closeLine(true);
+        d.telephony().exiting(true);
         QDir::setCurrent(old);
         QVERIFY(ims.calls.contains(QStringLiteral("Close")));
         QFile memo(QDir(cwd.path()).filePath(QStringLiteral("memo3.txt")));

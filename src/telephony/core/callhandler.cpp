@@ -194,7 +194,7 @@ void CallHandler::callEnded() {
         if (m_call.connected())
             return;
         if (m_call.direction() == CallState::Incoming && m_ctx.settings.countMissedCalls()) {
-            m_ctx.view.setMissedCalls(m_ctx.view.missedCalls() + 1);
+            m_ctx.view.missedCalls().set(m_ctx.view.missedCalls().value() + 1);
             m_ctx.service.send(operation(QStringLiteral("busyCall")), fields);
         } else if (m_call.direction() == CallState::Outgoing) {
             m_ctx.service.send(operation(QStringLiteral("failSend")), fields);

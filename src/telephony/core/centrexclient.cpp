@@ -3,6 +3,7 @@
 #include "service/httpclient.h"
 #include "session/appcontext.h"
 #include "telephony/core/recordrules.h"
+#include "telephony/core/telephonydigest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +27,7 @@ CentrexClient::CentrexClient(AppContext &ctx, QObject *parent)
 }
 
 QByteArray CentrexClient::auth(const QString &id) const {
-    return "id=" + id.toUtf8() + "&pass=" + m_ctx.settings.read(QStringLiteral("sha512")).toUtf8();
+    return "id=" + id.toUtf8() + "&pass=" + digest::current(m_ctx.hosts(), m_ctx.settings).toUtf8();
 }
 
 QString CentrexClient::recordlist(int page, const QString &id) {

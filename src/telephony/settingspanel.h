@@ -10,7 +10,7 @@ namespace tdx {
 
 struct AppContext;
 
-// The settings panel of the login view: the LG U+ panel (with the U+ password and the
+// The settings page of the login view: the LG U+ panel (with the U+ password and the
 // all-incoming-calls box) or the SK Broadband panel, chosen by "u_sk".
 class SettingsPanel : public QFrame {
     Q_OBJECT

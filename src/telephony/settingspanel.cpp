@@ -1,8 +1,7 @@
-#include "mainwindow/settingspanels.h"
+#include "telephony/settingspanel.h"
 
-#include "service/httpclient.h"
-#include "service/scrambler.h"
 #include "session/appcontext.h"
+#include "telephony/core/telephonydigest.h"
 #include "widgets/clicklabel.h"
 
 #include <QCheckBox>
@@ -113,14 +112,14 @@ QCheckBox *SettingsPanel::check(const QString &text, const QString &name) {
 
 void SettingsPanel::load() {
     Settings &s = m_ctx.settings;
-    m_folder->setText(s.read(QStringLiteral("serverpath")));
-    m_record->setChecked(s.read(QStringLiteral("record")) == QLatin1String("1"));
+    m_folder->setText(s.sharedFolder());
+    m_record->setChecked(s.autoRecord());
     m_booting->setChecked(s.read(QStringLiteral("booting")) == QLatin1String("1"));
-    m_busy->setChecked(s.read(QStringLiteral("chk_busy")) == QLatin1String("chk"));
+    m_busy->setChecked(s.countMissedCalls());
     if (m_password)
-        m_password->setText(s.read(QStringLiteral("upluspass")));
+        m_password->setText(s.telephonyPassword());
     if (m_innernum)
-        m_innernum->setChecked(s.read(QStringLiteral("innernum")) == QLatin1String("chk"));
+        m_innernum->setChecked(s.allIncomingCalls());
 }
 
 void SettingsPanel::save() {
@@ -131,15 +130,9 @@ void SettingsPanel::save() {
             s.write(QStringLiteral("upluspass"), m_password->text());
             s.write(QStringLiteral("serverpath"), m_folder->text());
             m_ctx.session.telephonyPassword = m_password->text();
-            const HttpReply sha =
-                HttpClient(m_ctx.hosts())
-                    .get(m_ctx.hosts().service(Hosts::Scheme::Http,
-                                               QStringLiteral("/Tandrivox/get_sha.php?str=") +
-                                                   scrambler::scramble(m_password->text())),
-                         ServiceClient::kPrimaryTimeoutMs);
-            // A failed request stores nothing: an error page or an empty body is no digest.
-            if (sha.ok)
-                s.write(QStringLiteral("sha512"), QString::fromLatin1(sha.body).trimmed());
+            // A failed request leaves no digest of the previous password: the Centrex services
+            // ask for it again before they use it.
+            digest::refresh(m_ctx.hosts(), s, m_password->text());
             s.write(QStringLiteral("innernum"),
                     m_innernum->isChecked() ? QStringLiteral("chk") : QString());
         } catch (...) {
