@@ -1,10 +1,14 @@
-# tdx_library(NAME SOURCES a.cpp a.h ... [LINK libs...] [PRIVATE_LINK libs...])
+# tdx_library(NAME SOURCES a.cpp a.h ... [PUBLISH a.h ...] [LINK libs...] [PRIVATE_LINK libs...])
 #
-# One static library per source folder (an interface library while the folder has only headers). Its headers are published through a folder of links of
-# its own (build/include/NAME/<path below src>/x.h), so a target sees the headers of what it
-# links and nothing else: including a header of a folder it does not depend on fails the build.
+# One static library per source folder (an interface library while the folder has only headers).
+# It has a face: only the headers named after PUBLISH are published, through a folder of links of
+# its own (build/include/NAME/<path below src>/x.h), so a target sees the published headers of
+# what it links and nothing else. Its own sources see every header of the folder. LINK is what
+# the published headers need (PUBLIC); PRIVATE_LINK what only the sources need.
+#
+# NAME_internals gives a test, bench or fuzz target the whole folder (and links NAME).
 function(tdx_library name)
-    cmake_parse_arguments(L "" "" "SOURCES;LINK;PRIVATE_LINK" ${ARGN})
+    cmake_parse_arguments(L "" "" "SOURCES;PUBLISH;LINK;PRIVATE_LINK" ${ARGN})
     set(compiled ${L_SOURCES})
     list(FILTER compiled INCLUDE REGEX "\\.cpp$")
     if(compiled)
@@ -16,16 +20,31 @@ function(tdx_library name)
     endif()
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
     set(inc "${CMAKE_BINARY_DIR}/include/${name}")
+    set(all "${CMAKE_BINARY_DIR}/include-internal/${name}")
     file(GLOB headers RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
          "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-    file(REMOVE_RECURSE "${inc}")
-    file(MAKE_DIRECTORY "${inc}/${rel}")
-    foreach(h IN LISTS headers)
+    file(REMOVE_RECURSE "${inc}" "${all}")
+    file(MAKE_DIRECTORY "${inc}/${rel}" "${all}/${rel}")
+    foreach(h IN LISTS L_PUBLISH)
+        if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${h}")
+            message(FATAL_ERROR "${name} publishes ${h}, which is not in ${rel}/")
+        endif()
+        get_filename_component(sub "${h}" DIRECTORY)
+        file(MAKE_DIRECTORY "${inc}/${rel}/${sub}")
         file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${h}" "${inc}/${rel}/${h}" SYMBOLIC)
+    endforeach()
+    foreach(h IN LISTS headers)
+        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${h}" "${all}/${rel}/${h}" SYMBOLIC)
     endforeach()
     target_include_directories(${name} ${scope} "${inc}")
     target_link_libraries(${name} ${scope} tdx_common ${L_LINK})
-    if(L_PRIVATE_LINK)
-        target_link_libraries(${name} PRIVATE ${L_PRIVATE_LINK})
+    if(compiled)
+        target_include_directories(${name} PRIVATE "${all}")
+        if(L_PRIVATE_LINK)
+            target_link_libraries(${name} PRIVATE ${L_PRIVATE_LINK})
+        endif()
     endif()
+    add_library(${name}_internals INTERFACE)
+    target_include_directories(${name}_internals INTERFACE "${all}")
+    target_link_libraries(${name}_internals INTERFACE ${name} ${L_PRIVATE_LINK})
 endfunction()

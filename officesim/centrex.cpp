@@ -1,9 +1,9 @@
 #include "officesim/centrex.h"
 
+#include "officesim/encoding.h"
 #include "officesim/html.h"
 #include "officesim/line.h"
 #include "officesim/server.h"
-#include "service/codec.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -334,7 +334,7 @@ Response Centrex::restSmsSend(const Request &r) {
     if (r.method != "POST" || !digestOk(id, r.value("pass")))
         return rest(QStringLiteral("FAIL"), {{QStringLiteral("MSG"), QStringLiteral("인증 실패")}});
     const QString message = r.value("smsmsg");
-    if (message.trimmed().isEmpty() || tdx::cp949::encode(message).size() > kMaxSmsBytes)
+    if (message.trimmed().isEmpty() || cp949::encode(message).size() > kMaxSmsBytes)
         return rest(QStringLiteral("FAIL"),
                     {{QStringLiteral("MSG"), QStringLiteral("메시지 길이 오류")}});
     const QStringList sent =

@@ -4,7 +4,7 @@
 #include "officesim/records.h"
 #include "officesim/server.h"
 #include "officesim/store.h"
-#include "src/telephony/core/linerecord.h"
+#include "protocol/linerecord.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -62,11 +62,11 @@ quint16 Line::port() const {
 }
 
 QByteArray Line::record(const QStringList &fields) {
-    return tdx::linerecord::encode(fields);
+    return protocol::linerecord::encode(fields);
 }
 
 QStringList Line::parse(const QByteArray &line) {
-    return tdx::linerecord::decode(line);
+    return protocol::linerecord::decode(line);
 }
 
 QStringList Line::splitDestinations(const QString &destinations) {

@@ -1,10 +1,10 @@
 // Session, user, customers, bookmarks and groups.
 #include "officesim/demodata.h"
+#include "officesim/encoding.h"
 #include "officesim/records.h"
 #include "officesim/server.h"
 #include "officesim/service.h"
 #include "officesim/store.h"
-#include "service/codec.h"
 
 #include <QSqlQuery>
 
@@ -75,7 +75,7 @@ Service::Rows Service::opUplusPw(const Call &c) {
         return single("result", QStringLiteral("notexist"));
     const QByteArray pw = wire::unscrambleFixed(c.value(QStringLiteral("pw")).toLatin1());
     m_store.exec(QStringLiteral("UPDATE staff SET uplus_pw = ? WHERE u_num = ?"),
-                 {tdx::cp949::decode(pw), c.uNum}); // the client scrambles CP949 bytes
+                 {cp949::decode(pw), c.uNum}); // the client scrambles CP949 bytes
     return single("result", QStringLiteral("complete"));
 }
 

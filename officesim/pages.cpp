@@ -1,14 +1,13 @@
 #include "officesim/pages.h"
 
 #include "officesim/demodata.h"
+#include "officesim/encoding.h"
 #include "officesim/html.h"
 #include "officesim/records.h"
 #include "officesim/server.h"
 #include "officesim/service.h"
 #include "officesim/store.h"
 #include "officesim/wire.h"
-#include "service/codec.h"
-#include "service/textutil.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -152,7 +151,7 @@ Response Pages::consoleLogin(const Request &r) {
     QString password = r.value("user_pw"); // the console's own form
     if (r.value("mode") == QLatin1String("LOGIN_ACTION") && !r.value("user_pwd").isEmpty())
         // The client scrambles the password's code-page bytes.
-        password = tdx::cp949::decode(wire::unscrambleFixed(r.value("user_pwd").toLatin1()));
+        password = cp949::decode(wire::unscrambleFixed(r.value("user_pwd").toLatin1()));
     // The page to land on, "@" standing for "&" inside it.
     QByteArray target = r.rawQuery.mid(r.rawQuery.indexOf("return_url=") + 11);
     if (!r.rawQuery.contains("return_url="))
@@ -240,7 +239,7 @@ Response Pages::callPage(const Request &r) {
     if (office.isEmpty() || checkAccount(m_store, r.value("u_id"), r.value("u_pwd")) != office)
         return embedded(QStringLiteral("<p>로그인 정보가 올바르지 않습니다.</p>"));
     const QString tel = normalisePhone(r.value("c_tel"));
-    const QString shown = tdx::text::phoneWithDashes(tel);
+    const QString shown = phoneShown(tel);
     QString body = QStringLiteral("<h1 id=\"number\">%1 <small>(%2)</small></h1>")
                        .arg(esc(shown), directionText(r.value("c_flag")));
 
@@ -364,8 +363,7 @@ Response Pages::directions(const Request &r) {
         QStringLiteral("<h1>찾아오시는길 알림톡 발송</h1><p>%1</p><p>%2</p><p>받는 번호: <b "
                        "id=\"number\">%3</b></p><button type=\"button\" id=\"send\" "
                        "onclick=\"send()\">알림톡 발송</button> ")
-                .arg(esc(officeName(office)), esc(kOfficeAddress),
-                     esc(tdx::text::phoneWithDashes(tel))) +
+                .arg(esc(officeName(office)), esc(kOfficeAddress), esc(phoneShown(tel))) +
             close,
         QStringLiteral("<script>function send() { fetch(location.href, {method: 'POST'})"
                        ".then(function () { cmd('kakao_close'); }); }</script>"));
@@ -396,13 +394,13 @@ Response Pages::groupSms(const Request &r) {
             continue;
         for (int i = 1; i < 11; i += 2) {
             const QString n = normalisePhone(c.value(i + 1).toString());
-            if (!tdx::text::isMobile(n) || seen.contains(n))
+            if (!isMobile(n) || seen.contains(n))
                 continue;
             seen << n;
             rows += QStringLiteral("<li><label><input type=\"checkbox\" name=\"num\" value=\"%1\" "
                                    "checked> %2 %3 (%4)</label></li>")
                         .arg(n, esc(c.value(0).toString()), esc(c.value(i).toString()),
-                             esc(tdx::text::phoneWithDashes(n)));
+                             esc(phoneShown(n)));
         }
     }
     return embedded(

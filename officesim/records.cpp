@@ -46,6 +46,27 @@ QString normalisePhone(const QString &text) {
     return digitsOnly(t);
 }
 
+QString phoneShown(const QString &d) {
+    for (QChar c : d)
+        if (!c.isDigit())
+            return d;
+    const qsizetype area = d.startsWith(QLatin1String("02")) ? 2 : 3;
+    if (!d.startsWith(QLatin1Char('0')) || d.size() < area + 7 || d.size() > area + 8)
+        return d;
+    const qsizetype last = d.size() - 4;
+    return d.left(area) + QLatin1Char('-') + d.mid(area, last - area) + QLatin1Char('-') +
+           d.mid(last);
+}
+
+bool isMobile(const QString &d) {
+    if (d.size() == 11)
+        return d.startsWith(QLatin1String("010"));
+    static const QStringList old{QStringLiteral("011"), QStringLiteral("016"),
+                                 QStringLiteral("017"), QStringLiteral("018"),
+                                 QStringLiteral("019")};
+    return d.size() == 10 && old.contains(d.left(3));
+}
+
 static QVariant columnValue(const QString &col, const Record &values) {
     const QString v = values.value(col);
     if (col == QLatin1String("u_num"))

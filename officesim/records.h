@@ -19,6 +19,11 @@ QString digitsOnly(const QString &text);
 // A phone number in the one form numbers are compared in: digits only, with the country prefix
 // "+82" (or "0082") read as the leading "0" ("+82 2 660 9271" → "026609271").
 QString normalisePhone(const QString &text);
+// A number in its normal form as the service's pages show it: "02-1234-5678", "010-1234-5678",
+// "031-123-4567"; anything else as it is.
+QString phoneShown(const QString &digits);
+// Whether a number in its normal form is a mobile one (010 with 11 digits, 011/016–019 with 10).
+bool isMobile(const QString &digits);
 
 // Insert or update one customer and keep its phone index (the normalised numbers) current. Values
 // are stored as the client sent them (after one form decoding).

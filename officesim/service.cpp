@@ -1,6 +1,7 @@
 #include "officesim/service.h"
 
 #include "officesim/demodata.h"
+#include "officesim/encoding.h"
 #include "officesim/line.h"
 #include "officesim/schema.h"
 #include "officesim/server.h"
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 
 namespace officesim {
 
@@ -261,7 +261,6 @@ Response Service::getSha(const Request &request) {
 // "&" and "=" inside values left as they are (so they split the query, as on the real service).
 Response Service::writeException(const Request &request) {
     QHash<QString, QString> values;
-    QStringDecoder cp949("windows-949"); // never "CP949": that is IBM-949 to ICU
     for (const QByteArray &pair : request.rawQuery.split('&')) {
         const qsizetype eq = pair.indexOf('=');
         const QString name = QString::fromLatin1(eq < 0 ? pair : pair.left(eq));
@@ -269,7 +268,7 @@ Response Service::writeException(const Request &request) {
             continue;
         const QByteArray raw = eq < 0 ? QByteArray() : pair.mid(eq + 1);
         QByteArray bytes = QByteArray::fromPercentEncoding(raw);
-        values.insert(name, cp949.decode(bytes));
+        values.insert(name, cp949::decode(bytes));
     }
     m_store.exec(QStringLiteral("INSERT INTO exceptions (off_id, telno, formname, state, param, "
                                 "fcname, raw_query, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -1,36 +1,95 @@
 #include "officesim/wire.h"
 
-#include "service/scrambler.h"
-#include "service/textutil.h"
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
 namespace officesim::wire {
 
-// The byte codecs are the client's own: both ends of the wire agree on one implementation.
+namespace {
+
+// The service's fixed scrambler keys (settings values, stored passwords, "str", "pw", "user_pwd").
+constexpr quint16 kStartKey = 23357, kXor = 677, kAdd = 451;
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
 std::optional<QByteArray> formDecode(const QByteArray &in) {
-    return tdx::text::formDecode(in);
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c != '%') {
+            out += c;
+        } else if (i + 1 < in.size() && in[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            const int hi = i + 2 < in.size() ? hexValue(in[i + 1]) : -1;
+            const int lo = i + 2 < in.size() ? hexValue(in[i + 2]) : -1;
+            if (hi < 0 || lo < 0)
+                return std::nullopt;
+            out += char(hi * 16 + lo);
+            i += 2;
+        }
+    }
+    return out;
 }
 
 QByteArray formEncode(const QByteArray &in) {
-    return tdx::text::formEncode(in);
+    static const QByteArray keep = QByteArrayLiteral("*@._-$!'()");
+    QByteArray out;
+    out.reserve(in.size() * 3);
+    for (char ch : in) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            keep.contains(ch))
+            out += ch;
+        else if (c == ' ')
+            out += '+';
+        else
+            out += '%' + QByteArray::number(c, 16).rightJustified(2, '0');
+    }
+    return out;
 }
 
 QByteArray scramble(const QByteArray &plain, quint16 key, quint16 x, quint16 a) {
-    return tdx::scrambler::scramble(plain, {key, x, a});
+    QByteArray out;
+    for (char ch : plain) {
+        const auto c = quint8(quint8(ch) ^ quint8(key >> 8));
+        key = quint16((quint16(key + c) ^ x) + a);
+        out += QByteArray::number(c).rightJustified(3, '0');
+    }
+    return out;
 }
 
 QByteArray unscramble(const QByteArray &digits, quint16 key, quint16 x, quint16 a) {
-    return tdx::scrambler::unscramble(digits, {key, x, a});
+    QByteArray out;
+    for (qsizetype i = 0; i < digits.size(); i += 3) {
+        // A group that is not a number reads as 0; only its low 8 bits count.
+        const auto c = quint8(digits.mid(i, 3).toInt());
+        out += char(c ^ quint8(key >> 8));
+        key = quint16((quint16(key + c) ^ x) + a);
+    }
+    return out;
 }
 
 QByteArray unscrambleFixed(const QByteArray &digits) {
-    return tdx::scrambler::unscramble(digits, tdx::scrambler::fixedKeys());
+    return unscramble(digits, kStartKey, kXor, kAdd);
 }
 
 QByteArray scrambleFixed(const QByteArray &plain) {
-    return tdx::scrambler::scramble(plain, tdx::scrambler::fixedKeys());
+    return scramble(plain, kStartKey, kXor, kAdd);
 }
 
 std::optional<QDateTime> cercodeTime(const QByteArray &code) {

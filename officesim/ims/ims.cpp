@@ -3,7 +3,7 @@
 // Strings cross the interface in CP949 and the line in UTF-8. The line's address ("host:port")
 // is read from "SKB_OpenAPI_IMS.line" beside the library, which officesim writes when its line
 // listens; without it the library uses officesim's default 127.0.0.1:18090.
-#include "telephony/core/imsrecord.h"
+#include "protocol/imsrecord.h"
 
 #include <arpa/inet.h>
 #include <chrono>

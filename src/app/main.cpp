@@ -13,6 +13,10 @@
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/providerconfig.h"
 #include "telephony/core/simulatedlgucontrol.h"
+#ifdef Q_OS_WIN
+#include "telephony/win/axlgucontrol.h"
+#include <QWidget>
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -95,9 +99,16 @@ int main(int argc, char *argv[]) {
     tdx::LoginKey loginKey;
     const tdx::Hosts hosts = settings.hosts(folders.program);
 
-    // The LG U+ control of this build talks to the simulated line; the SK Broadband library
-    // named by the settings (the vendor's, or officesim's stand-in) is loaded as the vendor's.
+    // On the office PCs the LG U+ control is the provider's ActiveX control, living in a window
+    // of its own that is never shown; elsewhere the stand-in talks to the simulated line. The SK
+    // Broadband library named by the settings (the vendor's, or officesim's stand-in) is loaded
+    // as the vendor's.
+#ifdef Q_OS_WIN
+    QWidget lineHost;
+    tdx::AxLguControl lgu(&lineHost);
+#else
     tdx::SimulatedLguControl lgu(hosts.lineAddress);
+#endif
     tdx::LoadedImsLibrary ims(tdx::provider::imsLibraryPath(settings, folders.program));
     tdx::SystemNetworkDrive drives;
     tdx::Composition client({prompter, launcher, clock, files, desktop, drives, lgu, ims}, settings,

@@ -1,3 +1,4 @@
+#include "officesim/encoding.h"
 #include "service/httpclient.h"
 #include "support/officesimfixture.h"
 
@@ -12,6 +13,33 @@ using tdx::test::OfficesimFixture;
 class TestOfficesimBasics : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // officesim's code page is its own (iconv), checked against bytes written here, so a fault
+    // in the client's conversion cannot hide behind the same fault on the service's side.
+    void codePageIsTheWindowsKoreanOne_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("backslash and Hangul")
+            << QStringLiteral("\\똠방각하") << QByteArray("\x5c\x8c\x63\xb9\xe6\xb0\xa2\xc7\xcf");
+        QTest::newRow("extended syllable") << QStringLiteral("똠") << QByteArray("\x8c\x63");
+        QTest::newRow("ascii") << QStringLiteral("a b") << QByteArray("a b");
+        QTest::newRow("line break") << QStringLiteral("\r\n") << QByteArray("\r\n");
+    }
+    void codePageIsTheWindowsKoreanOne() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(officesim::cp949::encode(text), bytes);
+        QCOMPARE(officesim::cp949::decode(bytes), text);
+    }
+    void codePageMarksWhatItCannotCarry() {
+        // One "?" per character the code page lacks, even outside the basic plane.
+        QCOMPARE(officesim::cp949::encode(QStringLiteral("a😀bก")), QByteArray("a?b?"));
+        // A lead byte without its trail byte, or a byte no sequence starts with.
+        QCOMPARE(officesim::cp949::decode(QByteArray("a\xb0")), QStringLiteral("a\uFFFD"));
+        QCOMPARE(officesim::cp949::decode(QByteArray("\xff"
+                                                     "b")),
+                 QStringLiteral("\uFFFDb"));
+    }
+
     void journalIsReadableOverHttp() {
         OfficesimFixture sim;
         QVERIFY(sim.ok());

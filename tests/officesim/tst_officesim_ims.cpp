@@ -1,7 +1,7 @@
 // Our IMS library loaded as the client loads it, from the fixture's copy and its line file.
 #include "officesim/line.h"
+#include "protocol/imsrecord.h"
 #include "support/officesimfixture.h"
-#include "telephony/core/imsrecord.h"
 #include "wireclient.h"
 
 #include <QDir>

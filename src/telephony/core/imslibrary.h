@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telephony/core/imsrecord.h"
+#include "protocol/imsrecord.h"
 
 #include <QLibrary>
 #include <QString>

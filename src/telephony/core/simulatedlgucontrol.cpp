@@ -1,6 +1,6 @@
 #include "telephony/core/simulatedlgucontrol.h"
 
-#include "telephony/core/linerecord.h"
+#include "protocol/linerecord.h"
 
 #include <QTcpSocket>
 
@@ -70,7 +70,7 @@ void SimulatedLguControl::onDisconnected() {
 
 void SimulatedLguControl::send(const QStringList &fields) {
     if (m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->write(linerecord::encode(fields));
+        m_socket->write(protocol::linerecord::encode(fields));
 }
 
 void SimulatedLguControl::preLoginSetting(int dispatchId, qint16 value) {
@@ -143,7 +143,7 @@ void SimulatedLguControl::onData() {
         while ((nl = m_buffer.indexOf('\n')) >= 0) {
             const QByteArray line = m_buffer.left(nl);
             m_buffer.remove(0, nl + 1);
-            dispatch(linerecord::decode(line));
+            dispatch(protocol::linerecord::decode(line));
         }
     } while (m_socket->bytesAvailable() > 0);
 }

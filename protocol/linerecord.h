@@ -6,7 +6,7 @@
 
 // The records of the simulated telephone line: tab-separated fields, one record per line, UTF-8,
 // with tab, newline, carriage return and backslash escaped by a backslash.
-namespace tdx::linerecord {
+namespace protocol::linerecord {
 
 inline QByteArray encode(const QStringList &fields) {
     QString out;
@@ -49,4 +49,4 @@ inline QStringList decode(const QByteArray &line) {
     return fields;
 }
 
-} // namespace tdx::linerecord
+} // namespace protocol::linerecord
