@@ -198,11 +198,11 @@ void TmainFrm::FormShow() {
     for (Feature *f : std::as_const(m_features))
         f->windowShown();
     m_mainView->setDiagnosticsShown(underDebugger());
-    if (!m_firstShowDone && m_ctx.session.firstShow != QLatin1String("active"))
-        firstShow();
+    if (!m_firstShowDone && !m_ctx.session.firstActivationDone)
+        firstShowWork();
 }
 
-void TmainFrm::firstShow() {
+void TmainFrm::firstShowWork() {
     m_firstShowDone = true;
     showLoginView();
     m_ctx.service.guard(kForm, QStringLiteral("FormShow1"), [&] {
@@ -224,16 +224,16 @@ void TmainFrm::firstShow() {
 void TmainFrm::changeEvent(QEvent *e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
-        m_ctx.session.firstShow != QLatin1String("active"))
+        !m_ctx.session.firstActivationDone)
         QTimer::singleShot(0, this, &TmainFrm::FormActivate);
     if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
         restored();
 }
 
 void TmainFrm::FormActivate() {
-    if (m_ctx.session.firstShow == QLatin1String("active"))
+    if (m_ctx.session.firstActivationDone)
         return;
-    m_ctx.session.firstShow = QStringLiteral("active");
+    m_ctx.session.firstActivationDone = true;
     for (Feature *f : std::as_const(m_features))
         f->firstActivation();
 }

@@ -78,7 +78,7 @@ protected:
 
 private:
     void FormShow();
-    void firstShow();
+    void firstShowWork();
     void FormActivate();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void buildNotices();

@@ -31,8 +31,8 @@ struct Session {
     QString officePhone;       // typed in the login view; also the telephony account
     QString telephonyPassword; // settings value "upluspass"
     UserRecord user;
-    int listMode = 0;  // 0 all, 1 my customers, 2 bookmarks, 3 group
-    QString firstShow; // "active" after the first activation
+    int listMode = 0;                 // 0 all, 1 my customers, 2 bookmarks, 3 group
+    bool firstActivationDone = false; // the work of the window's first activation has run
     bool autoLoginRequested = false;
 
     Identity identity() const { return {officeId, accountId, officePhone}; }

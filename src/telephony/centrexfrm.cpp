@@ -2,8 +2,8 @@
 
 #include "service/textutil.h"
 #include "session/appcontext.h"
-#include "widgets/flatbutton.h"
 #include "telephony/core/recordrules.h"
+#include "widgets/flatbutton.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -12,25 +12,6 @@
 #include <QVBoxLayout>
 
 namespace tdx {
-
-namespace {
-
-// A text as a JavaScript string literal.
-QString js(const QString &text) {
-    QString out = QStringLiteral("'");
-    for (QChar c : text) {
-        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            continue;
-        }
-        out += c;
-    }
-    return out + QLatin1Char('\'');
-}
-
-} // namespace
 
 TcentrexFrm::TcentrexFrm(AppContext &ctx, const BrowserFactory &browsers, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ctx(ctx) {
@@ -150,7 +131,7 @@ void TcentrexFrm::fillLoginForm(const QString &phone, const QString &password) {
     m_browser->runScript(QStringLiteral("document.getElementById('id').value=%1;"
                                         "document.getElementById('pass').value=%2;"
                                         "on_login();")
-                             .arg(js(phone), js(password)));
+                             .arg(jsString(phone), jsString(password)));
 }
 
 bool TcentrexFrm::openSession() {

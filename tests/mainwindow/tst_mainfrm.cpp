@@ -499,7 +499,7 @@ private Q_SLOTS:
         rig.settings.write(QStringLiteral("serverpath"), rig.app.file(QStringLiteral("gone")));
         Window win(rig);
         win.w.activateWindow();
-        QTRY_COMPARE(rig.session.firstShow, QStringLiteral("active"));
+        QTRY_VERIFY(rig.session.firstActivationDone);
         QCOMPARE(rig.prompter.prompts(),
                  QList<P::Prompt>{
                      P::msg(QStringLiteral("공유폴더와 연결이 종료되었습니다. 다시 연결해주세요."),
@@ -514,7 +514,7 @@ private Q_SLOTS:
         rig.settings.write(QStringLiteral("serverpath"), QStringLiteral("\\\\nas\\record "));
         Window win(rig);
         win.w.activateWindow();
-        QTRY_COMPARE(rig.session.firstShow, QStringLiteral("active"));
+        QTRY_VERIFY(rig.session.firstActivationDone);
         QCOMPARE(rig.drives.asked, QStringList{QStringLiteral("\\\\nas\\record")});
         QVERIFY(rig.prompter.prompts().isEmpty());
     }

@@ -35,6 +35,30 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(value, QStringLiteral("01012345678,01099998888"), 10000);
     }
 
+    // The page's own script engine reads every escaped text back as the text itself: nothing a
+    // value holds ends the string or adds a statement.
+    void scriptStringsStayOneString() {
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        sim.server().route(QStringLiteral("/t/blank.html"),
+                           [](const officesim::Request &) { return page(""); });
+        QWidget host;
+        WebEngineBrowser browser(&host);
+        QSignalSpy loaded(&browser, &EmbeddedBrowser::loadFinished);
+        browser.navigate(QUrl(sim.httpBase() + QStringLiteral("/t/blank.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+        const QStringList texts{
+            QStringLiteral("pa\"ss'word\\"),        QStringLiteral("a\nb\r\tc\u0001"),
+            QStringLiteral("x\u2028y\u2029z"),      QStringLiteral("'; document.title='pwned'; '"),
+            QStringLiteral("</script><b>한글</b>"), QString()};
+        for (const QString &text : texts) {
+            QString back = QStringLiteral("(not run)");
+            browser.runScript(jsString(text), [&](const QString &v) { back = v; });
+            QTRY_VERIFY_WITH_TIMEOUT(back != QLatin1String("(not run)"), 10000);
+            QCOMPARE(back, text);
+        }
+    }
+
     void theSameCommandTwiceArrivesTwice() {
         OfficesimFixture sim;
         QVERIFY(sim.ok());

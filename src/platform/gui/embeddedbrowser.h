@@ -48,6 +48,11 @@ private:
     QString m_commandPath;
 };
 
+// A text as a JavaScript string literal, for the scripts windows run in their pages: quotes,
+// backslashes, control characters and the line and paragraph separators are escaped, so a value
+// from outside (a password, a name) stays one string.
+QString jsString(const QString &text);
+
 // Makes an EmbeddedBrowser for a parent widget; windows receive one so tests can hand them a
 // fake without a web engine.
 using BrowserFactory = std::function<EmbeddedBrowser *(QWidget *parent)>;

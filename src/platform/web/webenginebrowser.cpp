@@ -30,20 +30,6 @@ protected:
 // What a taken title is replaced by (a word joiner).
 const QString kTaken = QStringLiteral("\u2060");
 
-QString jsString(const QString &text) {
-    QString out = QStringLiteral("\"");
-    for (QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            continue;
-        }
-        out += c;
-    }
-    return out + QLatin1Char('"');
-}
-
 } // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWidget *parent, QList<QSslCertificate> trusted)
