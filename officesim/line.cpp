@@ -91,6 +91,7 @@ void Line::onConnection() {
     while (QTcpSocket *s = m_tcp->nextPendingConnection()) {
         auto desk = std::make_unique<Desk>();
         desk->socket = s;
+        desk->buffer = std::make_shared<protocol::linerecord::Reader>();
         m_desks.emplace(s, std::move(desk));
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] { onDisconnected(s); });
@@ -102,12 +103,15 @@ void Line::onData(QTcpSocket *socket) {
     if (it == m_desks.end())
         return;
     Desk *desk = it->second.get();
-    desk->buffer += socket->readAll();
-    qsizetype nl;
-    while ((nl = desk->buffer.indexOf('\n')) >= 0) {
-        const QByteArray line = desk->buffer.left(nl);
-        desk->buffer.remove(0, nl + 1);
-        const QStringList fields = parse(line);
+    while (socket->bytesAvailable() > 0)
+        desk->buffer->feed(socket->read(64 * 1024));
+    // A record longer than any a client sends is dropped, not held; said once per connection.
+    if (desk->buffer->takeDropped() > 0 && !std::exchange(desk->oversizeTold, true))
+        qWarning("line: a record over %lld bytes from %s was dropped",
+                 static_cast<long long>(protocol::linerecord::kMaxRecord),
+                 qPrintable(desk->phone.isEmpty() ? QStringLiteral("?") : desk->phone));
+    while (desk->buffer->hasNext()) {
+        const QStringList fields = parse(desk->buffer->next());
         m_commands << (QStringList{desk->phone.isEmpty() ? QStringLiteral("?") : desk->phone} +
                        fields);
         Q_EMIT commandReceived(desk->phone, fields);

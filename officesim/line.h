@@ -16,6 +16,10 @@
 #include <memory>
 
 class QTcpServer;
+
+namespace tdx::linerecord {
+class Reader;
+}
 class QTcpSocket;
 
 namespace officesim {
@@ -146,7 +150,8 @@ private:
 
     struct Desk {
         QPointer<QTcpSocket> socket; // null once the link is gone: nothing more is sent
-        QByteArray buffer;
+        std::shared_ptr<tdx::linerecord::Reader> buffer; // what came of a record not ended yet
+        bool oversizeTold = false;
         QString kind;  // "lgu" or "ims"
         QString phone; // after login
         QString imsId; // IMS login id

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -18,9 +19,11 @@
 #include <netinet/in.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #define IMS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -211,15 +214,41 @@ private:
     void read(int fd) {
         std::string buffer;
         char chunk[4096];
+        // No record of the line comes near this (the client's line reader drops longer ones
+        // too): a longer one is dropped whole, the rest of it up to its line break with it.
+        constexpr size_t kMaxRecord = 16 * 1024;
+        bool skipping = false;
+        bool told = false;
         for (;;) {
             const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0)
                 break;
-            buffer.append(chunk, size_t(n));
-            size_t nl;
-            while ((nl = buffer.find('\n')) != std::string::npos) {
-                handle(fields(buffer.substr(0, nl)));
-                buffer.erase(0, nl + 1);
+            std::string_view in(chunk, size_t(n));
+            while (!in.empty()) {
+                const size_t nl = in.find('\n');
+                if (skipping) {
+                    if (nl == std::string_view::npos)
+                        break;
+                    skipping = false;
+                    in.remove_prefix(nl + 1);
+                    continue;
+                }
+                const std::string_view part = in.substr(0, nl);
+                if (buffer.size() + part.size() > kMaxRecord) {
+                    buffer.clear();
+                    if (!std::exchange(told, true))
+                        std::fprintf(stderr, "IMS: a line record over %zu bytes was dropped\n",
+                                     kMaxRecord);
+                    skipping = nl == std::string_view::npos;
+                    in.remove_prefix(nl == std::string_view::npos ? in.size() : nl + 1);
+                    continue;
+                }
+                buffer.append(part);
+                if (nl == std::string_view::npos)
+                    break;
+                handle(fields(buffer));
+                buffer.clear();
+                in.remove_prefix(nl + 1);
             }
         }
         // The line is gone: the library says so as the real one does.

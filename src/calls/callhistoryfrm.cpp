@@ -1,8 +1,8 @@
 #include "calls/callhistoryfrm.h"
 
 #include "calls/core/callpage.h"
+#include "calls/core/calltext.h"
 #include "calls/titlebar.h"
-#include "service/textutil.h"
 #include "session/appcontext.h"
 #include "widgets/flatbutton.h"
 
@@ -87,8 +87,10 @@ void TcallHistoryFrm::make_TabSeet() {
         page->setObjectName(QStringLiteral("callPage"));
         page->setCommandPath(callpage::kCommandPath);
         fill->addWidget(page->widget());
-        connect(page, &EmbeddedBrowser::titleChanged, &m_commands, &CallCommands::TitleChange);
-        const int at = m_tabs->addTab(sheet, text::phoneWithDashes(m_cTel));
+        connect(
+            page, &EmbeddedBrowser::titleChanged, &m_commands,
+            [this, call = m_call](const QString &t) { m_commands.TitleChange(t, call == m_call); });
+        const int at = m_tabs->addTab(sheet, calltext::shownNumber(m_cTel));
         page->navigate(m_lastAddress);
         updateTabWidth();
         m_tabs->setCurrentIndex(at);

@@ -29,6 +29,9 @@ public:
     void set_Closebutton();
     // The active tab's close button: the tab goes, and with the last tab the window.
     void closeActiveTab();
+    // The call of the tabs made so far is over (it ended, or another call rings): their pages
+    // no longer act on the line's call; the tabs made from now on belong to the next call.
+    void callOver() { ++m_call; }
 
     // Shown for the first time, taking the focus; or back from the taskbar, not taking it. In
     // both cases on top of other windows until the user activates it.
@@ -58,6 +61,7 @@ private:
     QString m_cTel;
     int m_cFlag = 0;
     QUrl m_lastAddress;
+    int m_call = 0; // counts the calls that ended while the window was open
     bool m_expectActivation = false;
 };
 

@@ -18,6 +18,13 @@ CallsFeature::CallsFeature(AppContext &ctx, Uses uses, QObject *parent)
         return new WebEngineBrowser(parent, m_ctx.hosts().trustedCertificates());
     };
     connect(&m_uses.call, &CallState::live, this, &CallsFeature::show_callHistoryFrm);
+    // The newest tab's call is over once it ends or another call rings.
+    const auto over = [this] {
+        if (m_popup)
+            m_popup->callOver();
+    };
+    connect(&m_uses.call, &CallState::ringing, this, over);
+    connect(&m_uses.call, &CallState::ended, this, over);
 }
 
 CallsFeature::~CallsFeature() {
@@ -120,7 +127,17 @@ void CallsFeature::show_recordFrm(const QString &word) {
     recordWindow()->showFor(word);
 }
 
+void CallsFeature::sessionStarted() {
+    // The tab stayed current across the logout: it shows the new user's calls at once.
+    if (m_tab && !m_tab->isHidden())
+        reloadCallHistory();
+}
+
 void CallsFeature::sessionEnded() {
+    // The pop-up's pages are the previous user's (and carry the account in their address).
+    if (m_popup)
+        m_popup->close();
+    m_popup = nullptr;
     m_history.reset();
     if (m_tab)
         m_tab->remove_callhistory_control();

@@ -61,6 +61,7 @@ public:
 
     // Feature
     QList<TabContribution> tabs() override;
+    void sessionStarted() override;
     void sessionEnded() override;
     void shutdown() override;
 

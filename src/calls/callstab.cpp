@@ -1,7 +1,6 @@
 #include "calls/callstab.h"
 
 #include "calls/core/calltext.h"
-#include "service/textutil.h"
 #include "session/appcontext.h"
 #include "widgets/paintedlist.h"
 
@@ -227,7 +226,7 @@ void CallsTab::display_callhistory_data() {
     if (!m_ctx.service.guard(kForm, QStringLiteral("display_callhistory_data"), [&] {
             if (m_history.total() > 0) {
                 m_view->setUpdatesEnabled(false);
-                m_model.appendPage(m_history.page(), m_ctx.clock.today());
+                m_model.appendPage(m_history.page(), m_ctx.clock.today(), m_history.newRows());
                 m_model.setMore(m_history.hasMore());
                 m_view->setUpdatesEnabled(true);
             }
@@ -270,14 +269,11 @@ void CallsTab::onClick(const QPoint &pos) {
         loadMore();
         break;
     case CallDelegate::Part::Name:
-        if (index.data(CallListModel::NewNumberRole).toBool()) {
-            QString number = index.data(CallListModel::NameRole).toString();
-            number.remove(calltext::kNewCustomerMark);
-            Q_EMIT newCustomerRequested(text::removeDashes(number));
-        }
+        if (index.data(CallListModel::NewNumberRole).toBool())
+            Q_EMIT newCustomerRequested(index.data(CallListModel::DialRole).toString());
         break;
     case CallDelegate::Part::CallBack: {
-        const QString number = text::removeDashes(index.data(CallListModel::NumberRole).toString());
+        const QString number = index.data(CallListModel::DialRole).toString();
         if (number.isEmpty())
             break;
         if (m_ctx.prompter.confirm(QStringLiteral("통화를 하시겠습니까?"),

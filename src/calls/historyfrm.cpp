@@ -74,7 +74,8 @@ ThistoryFrm::ThistoryFrm(AppContext &ctx, QWidget *parent)
     textRow->addWidget(m_text);
     layout->addLayout(textRow, 1);
 
-    auto *save = flatButton(QStringLiteral("저장"), QStringLiteral("saveButton"), this);
+    m_save = flatButton(QStringLiteral("저장"), QStringLiteral("saveButton"), this);
+    auto *save = m_save;
     auto *cancel = flatButton(QStringLiteral("닫기"), QStringLiteral("cancelButton"), this);
     connect(save, &QPushButton::clicked, this, &ThistoryFrm::Image5Click);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -152,6 +153,20 @@ void ThistoryFrm::acceptCategories() {
 }
 
 void ThistoryFrm::Image5Click() {
+    // The window keeps running while the service is asked: a second press then sends nothing.
+    if (m_saving)
+        return;
+    struct Saving {
+        ThistoryFrm &w;
+        explicit Saving(ThistoryFrm &f) : w(f) {
+            w.m_saving = true;
+            w.m_save->setEnabled(false);
+        }
+        ~Saving() {
+            w.m_saving = false;
+            w.m_save->setEnabled(true);
+        }
+    } saving(*this);
     bool saved = false;
     m_ctx.service.guard(kForm, QStringLiteral("Image5Click"), [&] {
         m_entry.categories = m_categories->text().trimmed();

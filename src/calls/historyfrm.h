@@ -10,6 +10,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace tdx {
@@ -52,6 +53,8 @@ private:
     QRadioButton *m_done;
     QButtonGroup *m_methods;
     QPlainTextEdit *m_text;
+    QPushButton *m_save;
+    bool m_saving = false; // a save is being asked of the service
 };
 
 } // namespace tdx

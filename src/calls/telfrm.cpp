@@ -1,7 +1,7 @@
 #include "calls/telfrm.h"
 
+#include "calls/core/calltext.h"
 #include "calls/titlebar.h"
-#include "service/textutil.h"
 #include "session/appcontext.h"
 
 #include <QCursor>
@@ -67,7 +67,8 @@ void TtelFrm::fill(const QString &customer, const QStringList &pairs) {
     const dialling::Rows rows = dialling::rows(pairs);
     for (int i = 0; i < 6; ++i) {
         m_labels[i]->setText(rows[std::size_t(i)].label);
-        m_numbers[i]->setText(text::phoneWithDashes(rows[std::size_t(i)].number));
+        m_stored[i] = rows[std::size_t(i)].number;
+        m_numbers[i]->setText(calltext::shownNumber(m_stored[i]));
     }
     // A customer without numbers is told so rather than shown six empty rows.
     m_none->setVisible(dialling::allEmpty(rows));
@@ -93,11 +94,12 @@ void TtelFrm::highlight(int row) {
 }
 
 void TtelFrm::dialRow(int row) {
-    const QString shown = m_numbers[row]->text();
-    const QString number = dialling::dialNumber(shown);
+    // The stored number is dialled, never the text on screen.
+    const QString number = calltext::dialledNumber(m_stored[row]);
     if (number.isEmpty())
         return;
-    if (!m_ctx.prompter.confirm(dialling::question(shown), QStringLiteral("전화걸기")))
+    if (!m_ctx.prompter.confirm(dialling::question(m_numbers[row]->text()),
+                                QStringLiteral("전화걸기")))
         return;
     m_dial(number);
     hide();

@@ -40,6 +40,7 @@ private:
     QWidget *m_rows[6];
     QLabel *m_labels[6];
     QLabel *m_numbers[6];
+    QString m_stored[6]; // the numbers as the directory holds them
     QLabel *m_none;
     int m_highlight = -1;
 };

@@ -55,6 +55,12 @@ void ConsoleFeature::firstActivation() {
     showUpdateNotes();
 }
 
+void ConsoleFeature::sessionEnded() {
+    // The directions page is the previous office's.
+    if (m_directions)
+        m_directions->deleteLater();
+}
+
 void ConsoleFeature::shutdown() {
     // The windows are top-level widgets without a parent: they go with the feature.
     delete m_stat;

@@ -40,6 +40,7 @@ public:
     QList<LinkContribution> links() override;
     void windowShown() override;
     void firstActivation() override;
+    void sessionEnded() override;
     void shutdown() override;
 
     // The windows, once they exist.

@@ -216,6 +216,9 @@ void NotificationsFeature::sessionStarted() {
 
 void NotificationsFeature::sessionEnded() {
     m_alrim->stop();
+    // The calendar page is the previous user's.
+    if (m_calendarFrm)
+        m_calendarFrm->deleteLater();
 }
 
 } // namespace tdx

@@ -4,7 +4,11 @@
 #include "calldesk.h"
 #include "calls/callhistoryfrm.h"
 #include "calls/callsfeature.h"
+#include "console/consolefeature.h"
+#include "console/directionfrm.h"
 #include "fakeactions.h"
+#include "notifications/calendarfrm.h"
+#include "notifications/notificationsfeature.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
 #include "officesim/wireclient.h"
@@ -241,9 +245,39 @@ private Q_SLOTS:
         page->runScript(QStringLiteral("location.href='/elsewhere/t.html'"));
         QTRY_COMPARE_WITH_TIMEOUT(page->url().path(), QStringLiteral("/elsewhere/t.html"), kPageMs);
         QTRY_COMPARE(page->title(), QStringLiteral("transfer,5679"));
-        QTest::qWait(300);
-        QCOMPARE(fake.log.calls, strs({"directions 026613054"}));
-        QVERIFY(w.commands().armed());
+        // Nor does a page that writes the call page's address over its own, nor one whose path
+        // reaches the call page's folder only through escaped steps. Each then leads the tab
+        // back to the call page, whose command is heard: what came before it was not.
+        rig.sim.server().route(QStringLiteral("/elsewhere/r.html"), [](const officesim::Request &) {
+            return officesim::Response::html(
+                "<html><head><title>x</title></head><body><script>"
+                "history.replaceState(null,'','/brisdel/call/init.php?c_tel=1');"
+                "document.title='transfer,5679';</script></body></html>");
+        });
+        rig.sim.server().route(
+            QStringLiteral("/brisdel/call/../../elsewhere/t.html"), [](const officesim::Request &) {
+                return officesim::Response::html(
+                    "<html><head><title>x</title></head><body>"
+                    "<script>document.title='transfer,5679';</script></body></html>");
+            });
+        const QStringList hostile = {QStringLiteral("/elsewhere/r.html"),
+                                     QStringLiteral("/brisdel/call/..%2F..%2Felsewhere%2Ft.html")};
+        for (const QString &path : hostile) {
+            page->navigate(w.lastAddress());
+            QVERIFY(hasButton(page, QStringLiteral("kakao_open")));
+            page->runScript(QStringLiteral("location.href='%1'").arg(path));
+            QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("transfer,5679"), kPageMs);
+            // Its address alone would pass for the call page's.
+            QVERIFY2(page->url().path().startsWith(QLatin1String("/brisdel/call/")),
+                     qPrintable(page->url().toString()));
+            page->navigate(w.lastAddress());
+            QVERIFY(hasButton(page, QStringLiteral("kakao_open")));
+            click(page, QStringLiteral("kakao_open"));
+            QTRY_COMPARE(fake.log.calls.size(), 2);
+            QCOMPARE(fake.log.calls, strs({"directions 026613054", "directions 026613054"}));
+            fake.log.calls.removeLast();
+            w.commands().arm();
+        }
     }
 
     void tabsTheirWidthsAndClosing() {
@@ -317,6 +351,64 @@ private Q_SLOTS:
         QVERIFY(!w->isMinimized());
         QVERIFY(w->onTop());
         QCOMPARE(w->tabs()->count(), 2);
+    }
+
+    // A page acts on the call of its own tab: an older call's "transfer" hands over nobody.
+    void aTitleCommandActsOnItsOwnCallOnly() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        QVERIFY(d.onLine());
+        d.calls().setBrowserFactory(TitlePage::factory());
+        CallState &call = d.rig.client.call();
+        call.ring(kOutside, CallState::Incoming);
+        call.setConnected(kOutside, CallState::Incoming);
+        call.end();
+        call.ring(kCustomer, CallState::Incoming);
+        const auto page = [&](int tab) {
+            return static_cast<TitlePage *>(d.popup()->browser(tab));
+        };
+        // Ringing: the older tab is not the ringing caller's.
+        page(0)->say(QStringLiteral("transfer,5679"));
+        call.setConnected(kCustomer, CallState::Incoming);
+        QCOMPARE(d.popup()->tabs()->count(), 2);
+        page(0)->say(QStringLiteral("transfer,5679"));
+        page(0)->say(QStringLiteral("igwan,5679"));
+        QVERIFY(d.popup()->commands().armed());
+        page(1)->say(QStringLiteral("transfer,5680"));
+        QTRY_COMPARE(d.lineCommands(QStringLiteral("TRANSFER")), strs({"5680"}));
+        QCOMPARE(d.lineCommands(QStringLiteral("PEERMSG")), QStringList());
+        // Its call ended: the newest tab hands over nobody either; other commands still run.
+        call.end();
+        d.popup()->commands().arm();
+        page(1)->say(QStringLiteral("transfer,5681"));
+        QVERIFY(d.popup()->commands().armed());
+        page(0)->say(QStringLiteral("callhistory,026613054"));
+        QVERIFY(!d.popup()->commands().armed());
+        QCOMPARE(d.rig.launcher.calls().size(), 1);
+        // The next call's tab is heard; the line got nothing in between.
+        call.ring(kColleague, CallState::Incoming);
+        call.setConnected(kColleague, CallState::Incoming);
+        page(2)->say(QStringLiteral("transfer,5682"));
+        QTRY_COMPARE(d.lineCommands(QStringLiteral("TRANSFER")), strs({"5680", "5682"}));
+    }
+
+    // A logout takes every window that shows the previous user's pages with it.
+    void aLogoutTakesThePreviousUsersPages() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        d.calls().setBrowserFactory(TitlePage::factory());
+        d.calls().show_callHistoryFrm(kCustomer, 0);
+        QVERIFY(d.popup() && d.popup()->isVisible());
+        QPointer<QWidget> popup = d.popup();
+        d.rig.client.notifications().openCalendar();
+        QPointer<QWidget> calendar = d.rig.client.notifications().calendar();
+        d.rig.client.console().openDirections(QStringLiteral("01048217730"));
+        QPointer<QWidget> directions = d.rig.client.console().directions();
+        QVERIFY(calendar && calendar->isVisible());
+        QVERIFY(directions && directions->isVisible());
+        d.rig.client.loginFlow().logout();
+        QVERIFY(!d.popup());
+        QTRY_VERIFY(!popup && !calendar && !directions);
     }
 
     void theTestPanelOpensATab() {

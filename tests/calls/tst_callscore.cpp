@@ -8,6 +8,7 @@
 #include "calls/core/dialling.h"
 #include "calls/core/recordlist.h"
 #include "fakeactions.h"
+#include "platform/gui/embeddedbrowser.h"
 #include "service/responsetable.h"
 #include "service/textutil.h"
 #include "support/client/clientrig.h"
@@ -162,6 +163,28 @@ private Q_SLOTS:
         QCOMPARE(commands.t_trans().isActive(), !callpage::ignoredTitle(title));
     }
 
+    // The call page's folder as the server reads the path.
+    void belowTheCommandPath_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("call page") << "https://h/brisdel/call/init.php?c_tel=1" << true;
+        QTest::newRow("elsewhere") << "https://h/elsewhere/t.html" << false;
+        QTest::newRow("escaped slash") << "https://h/brisdel%2Fcall/init.php" << true;
+        QTest::newRow("escaped steps up") << "https://h/brisdel/call/..%2F..%2Fup/t.html" << false;
+        QTest::newRow("twice escaped") << "https://h/brisdel/call/%252E%252E/t.html" << false;
+        QTest::newRow("backslash steps") << "https://h/brisdel/call/..%5C..%5Cup/t.html" << false;
+        QTest::newRow("escaped folder") << "https://h/brisdel/c%61ll/init.php" << true;
+        QTest::newRow("beside") << "https://h/brisdel/caller/init.php" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+    void belowTheCommandPath() {
+        QFETCH(QString, address);
+        QFETCH(bool, below);
+        QCOMPARE(EmbeddedBrowser::belowPath(QUrl(address, QUrl::StrictMode),
+                                            QStringLiteral("/brisdel/call/")),
+                 below);
+    }
+
     void theGuardHoldsUntilArmedAgain() {
         ClientRig rig(5);
         FakeActions fake;
@@ -289,6 +312,49 @@ private Q_SLOTS:
                  QStringLiteral("img/fail_send.gif"));
         QCOMPARE(calltext::directionPicture(QStringLiteral("2")),
                  QStringLiteral("img/busy_call.gif"));
+    }
+
+    // The lists show a number whole and dial the number they hold, never what the screen shows.
+    void numbersShownAndDialled_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("dialled");
+        QTest::newRow("mobile") << "01022906614"
+                                << "010-2290-6614"
+                                << "01022906614";
+        QTest::newRow("seoul with dashes") << "02-661-3054"
+                                           << "02-661-3054"
+                                           << "026613054";
+        QTest::newRow("country code") << "+82-10-2290-6614"
+                                      << "+82-10-2290-6614"
+                                      << "01022906614";
+        QTest::newRow("country code, blanks") << "+82 2 660 9271"
+                                              << "+82 2 660 9271"
+                                              << "026609271";
+        QTest::newRow("longer than 13") << "0212345678901234"
+                                        << "0212345678901234"
+                                        << "0212345678901234";
+        QTest::newRow("extension") << "5679"
+                                   << "567-9"
+                                   << "5679";
+        QTest::newRow("nothing to dial") << " - "
+                                         << ""
+                                         << "";
+    }
+    void numbersShownAndDialled() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, dialled);
+        QCOMPARE(calltext::shownNumber(stored), shown);
+        QCOMPARE(calltext::dialledNumber(stored), dialled);
+        QCOMPARE(calltext::callerLine(QString(), stored), shown + QStringLiteral("(+)"));
+        CallListModel model;
+        model.appendPage(
+            calls({QStringList{QStringLiteral("2026-12-11"), QStringLiteral("0"), QString(), stored,
+                               QString(), QStringLiteral("09:05:00")}}),
+            QDate(2026, 12, 11));
+        QCOMPARE(model.index(1).data(CallListModel::NumberRole).toString(), shown);
+        QCOMPARE(model.index(1).data(CallListModel::DialRole).toString(), dialled);
     }
 
     void listRowsHeadersAndSeparators() {
@@ -496,7 +562,6 @@ private Q_SLOTS:
         QVERIFY(dialling::allEmpty(dialling::rows(strs({"사업장", " - ", "", "-"}))));
         QCOMPARE(dialling::question(QStringLiteral("02-661-3054")),
                  QStringLiteral("02-661-3054 번으로 통화를 하시겠습니까?"));
-        QCOMPARE(dialling::dialNumber(QStringLiteral("02-661-3054")), QStringLiteral("026613054"));
     }
 };
 

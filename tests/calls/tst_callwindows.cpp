@@ -194,6 +194,59 @@ private Q_SLOTS:
         QCOMPARE(d.tab().model().callCount(), 40);
     }
 
+    // The first page failed: "더보기" asks for it again, not for the second. A call that came in
+    // between two pages is not listed twice (the older calls moved down by one).
+    void aFirstPageAgainAndACallBetweenPages() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        replaceCalls(d.rig, 45);
+        CallHistory history(d.rig.ctx);
+        const ServiceClient::Timeouts normal = d.rig.service.timeouts();
+        d.rig.service.setTimeouts({1, 1, 1});
+        QVERIFY(!history.loadFirst());
+        d.rig.service.setTimeouts(normal);
+        QVERIFY(history.loadMore());
+        QCOMPARE(d.sent(QStringLiteral("callhistory"), QStringLiteral("offSet")).last(),
+                 QStringLiteral("0"));
+        QCOMPARE(history.loaded(), 20);
+
+        d.openCallsTab();
+        QCOMPARE(d.tab().model().callCount(), 20);
+        d.rig.sim.server().store().exec(
+            QStringLiteral("INSERT INTO calls (off_id, u_num, c_tel, c_flag, c_date, c_content) "
+                           "VALUES (?, ?, '01099990000', '1', ?, '')"),
+            {kOffice, officesim::Demo::kUser,
+             d.rig.clock.now().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        d.clickRow(d.tab().model().rowCount() - 1, Part::More);
+        QCOMPARE(d.tab().model().callCount(), 39);
+        QSet<QString> names;
+        for (int r = 0; r < d.tab().model().rowCount(); ++r)
+            if (d.tab().model().kind(r) == Kind::Call)
+                names.insert(d.at(r, CallListModel::NameRole).toString());
+        QCOMPARE(names.size(), 39);
+        // The rest arrives whole: 45 of the 46 calls (the newest waits for the next opening).
+        d.clickRow(d.tab().model().rowCount() - 1, Part::More);
+        d.clickRow(d.tab().model().rowCount() - 1, Part::More);
+        QCOMPARE(d.tab().model().callCount(), 45);
+        QVERIFY(!d.tab().model().moreShown());
+    }
+
+    // A logout and a login with the calls tab current: the new session's calls are on show.
+    void theCallsTabAcrossALogout() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        replaceCalls(d.rig, 3);
+        d.openCallsTab();
+        QCOMPARE(d.tab().model().callCount(), 3);
+        d.rig.client.loginFlow().logout();
+        QCOMPARE(d.tab().model().callCount(), 0);
+        replaceCalls(d.rig, 5);
+        const qint64 before = d.rig.sim.journal().lastSeq();
+        QCOMPARE(d.rig.login(), LoginFlow::Outcome::LoggedIn);
+        QVERIFY(d.rig.kindsSince(before).contains(QStringLiteral("callhistory")));
+        QCOMPARE(d.tab().model().callCount(), 5);
+    }
+
     // The list cannot be shown: told, and the customers tab comes instead. It cannot be cleared:
     // the session ends at the login view, the program goes on.
     void aListThatCannotBeShownOrCleared() {
@@ -274,6 +327,25 @@ private Q_SLOTS:
         d.rig.prompter.answerOk();
         d.clickRow(call, Part::CallBack);
         QTRY_COMPARE(d.lineCommands(QStringLiteral("MAKECALL")), strs({"0299997777"}));
+
+        // A number the formatter cannot shape whole is shown whole and dialled as held.
+        d.rig.sim.server().store().exec(QStringLiteral("DELETE FROM calls WHERE u_num = ?"),
+                                        {officesim::Demo::kUser});
+        d.rig.sim.server().store().exec(
+            QStringLiteral("INSERT INTO calls (off_id, u_num, c_tel, c_flag, c_date, c_content) "
+                           "VALUES (?, ?, '+82-10-9876-5432', '1', ?, '')"),
+            {kOffice, officesim::Demo::kUser,
+             d.rig.clock.now().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        d.openCallsTab();
+        call = d.firstRow(Kind::Call);
+        QCOMPARE(d.at(call, CallListModel::NameRole).toString(),
+                 QStringLiteral("+82-10-9876-5432(+)"));
+        d.clickRow(call, Part::Name);
+        QCOMPARE(newCustomer.last(), QVariantList{QStringLiteral("01098765432")});
+        d.rig.prompter.answerOk();
+        d.clickRow(call, Part::CallBack);
+        QTRY_COMPARE(d.lineCommands(QStringLiteral("MAKECALL")),
+                     strs({"0299997777", "01098765432"}));
     }
 
     // ---------------------------------------------------------------- the memo
@@ -376,6 +448,37 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(*w, "customerLabel")->text(), QStringLiteral("  없는 거래처"));
         QCOMPARE(child<QPlainTextEdit>(*w, "memoEdit")->toPlainText(),
                  QStringLiteral("첫 줄\n둘째 줄"));
+    }
+
+    // A second press of "저장" while the service is asked sends nothing.
+    void memoSentOnceWhileItsRequestRuns() {
+        Desk d;
+        QVERIFY(d.loggedIn);
+        d.calls().openCallMemo(QStringLiteral("1"), QStringLiteral("(주)오목교물산"));
+        ThistoryFrm *w = d.calls().memoWindow();
+        QTest::mouseClick(child<QLineEdit>(*w, "categoryLine"), Qt::LeftButton);
+        child<QCheckBox>(*w, "category1")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(*w, "categoryOkButton"), Qt::LeftButton);
+        child<QPlainTextEdit>(*w, "memoEdit")->setPlainText(QStringLiteral("자료 요청"));
+        auto *save = child<QPushButton>(*w, "saveButton");
+        int inserts = 0;
+        d.rig.sim.server().route(
+            QStringLiteral("/Tandrivox/get_data.php"), [&](const officesim::Request &r) {
+                if (r.body.contains("insert_history") && ++inserts == 1) {
+                    // The user presses again while the first request waits for its answer.
+                    save->click();
+                    QTest::mouseClick(save, Qt::LeftButton);
+                }
+                return officesim::Response::html(officesim::wire::answer(
+                    {{{QStringLiteral("result"), QStringLiteral("complete")}}}));
+            });
+        d.rig.prompter.answerOk(3);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(inserts, 1);
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("저장되었습니다.."), QStringLiteral("알림")));
+        QVERIFY(!w->isVisible());
+        QVERIFY(save->isEnabled());
     }
 
     // ---------------------------------------------------------------- the recording list
@@ -534,6 +637,7 @@ private Q_SLOTS:
         numbers[QStringLiteral("m_name_ceo")] = QStringLiteral("박정훈");
         numbers[QStringLiteral("m_hp_ceo")] = QStringLiteral("01011112222");
         numbers[QStringLiteral("m_com")] = QStringLiteral("가 번호있음");
+        numbers[QStringLiteral("add_tel")] = QStringLiteral("+82-10-2290-6614");
         officesim::insertCustomer(rig.sim.server().store(), kOffice, numbers);
         officesim::Record none;
         none[QStringLiteral("m_com")] = QStringLiteral("나 번호없음");
@@ -577,6 +681,20 @@ private Q_SLOTS:
                                 rig.sim.server().line().commands().cend(),
                                 [](const QStringList &c) {
                                     return c.mid(1) == strs({"MAKECALL", "01011112222"});
+                                }));
+
+        // A number the formatter cannot shape whole: shown whole, dialled as held.
+        QTest::mouseClick(customers.view()->viewport(), Qt::LeftButton, {}, icon.center());
+        QCOMPARE(child<QLabel>(*list, "number4")->text(), QStringLiteral("+82-10-2290-6614"));
+        rig.prompter.answerOk();
+        QTest::mouseClick(list->numberLabel(3), Qt::LeftButton);
+        QCOMPARE(rig.prompter.last(), P::question(QStringLiteral("+82-10-2290-6614 번으로 통화를 "
+                                                                 "하시겠습니까?"),
+                                                  QStringLiteral("전화걸기")));
+        QTRY_VERIFY(std::any_of(rig.sim.server().line().commands().cbegin(),
+                                rig.sim.server().line().commands().cend(),
+                                [](const QStringList &c) {
+                                    return c.mid(1) == strs({"MAKECALL", "01022906614"});
                                 }));
 
         // SK Broadband with the recording box ticked: the call records.

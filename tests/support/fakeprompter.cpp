@@ -4,7 +4,7 @@
 
 namespace tdx::test {
 
-void FakePrompter::message(const QString &text, const QString &caption, Icon icon) {
+void FakePrompter::showMessage(const QString &text, const QString &caption, Icon icon) {
     m_prompts.append({false, text, caption, icon});
     if (m_hook)
         m_hook(m_prompts.last());

@@ -21,7 +21,6 @@ public:
         bool operator==(const Prompt &o) const = default;
     };
 
-    void message(const QString &text, const QString &caption, Icon icon) override;
     Answer ask(const QString &text, const QString &caption, Icon icon) override;
 
     void answer(Answer a) { m_answers.enqueue(a); }
@@ -42,6 +41,9 @@ public:
                            Icon icon = Icon::Question) {
         return {true, text, caption, icon};
     }
+
+protected:
+    void showMessage(const QString &text, const QString &caption, Icon icon) override;
 
 private:
     QList<Prompt> m_prompts;

@@ -250,6 +250,34 @@ private Q_SLOTS:
         QCOMPARE(rig.ctx.view.missedCalls().value(), 1);
     }
 
+    // The service's answer to a ring's lookup cannot be read: its message box waits until the
+    // ring is handled, and while the user reads it the call's end is handled at once.
+    void aMessageBoxHoldsNoLineEvent() {
+        ClientRig rig(20);
+        CallDesk d(rig);
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        rig.sim.server().route(QStringLiteral("/Tandrivox/get_data.php"),
+                               [](const officesim::Request &) {
+                                   return officesim::Response::html("<html>busy</html>");
+                               });
+        bool endedWhileShown = false;
+        int boxes = 0;
+        rig.prompter.onPrompt([&](const FakePrompter::Prompt &p) {
+            if (++boxes > 1)
+                return;
+            QCOMPARE(p.text, QStringLiteral("데이터 전송오류 다시 시도하세요."));
+            // The ring's handler is done by now: its alert is up, the queue takes events.
+            QVERIFY(d.alerts.shown);
+            QVERIFY(!d.line.events().busy());
+            Q_EMIT d.lgu.OnSendChannelOutEvent(QStringLiteral("CALLERID:01055554444"));
+            endedWhileShown = !d.alerts.shown;
+        });
+        Q_EMIT d.lgu.OnSendRingEvent(QStringLiteral("CALLERID:01055554444|ISDIAL:0"));
+        QVERIFY(boxes >= 1);
+        QVERIFY(endedWhileShown);
+        QVERIFY(!d.line.events().busy());
+    }
+
     void incomingTakenAtAnotherDesk() {
         ClientRig rig(20);
         CallDesk d(rig);

@@ -288,6 +288,31 @@ private Q_SLOTS:
         QCOMPARE(log[cid - 2], QStringLiteral("<API> IMS_GetEvent(pstEvt);"));
     }
 
+    // A poll tick while a ring's lookup waits for the service (the window restored from the
+    // tray starts the timer): it waits for the cycle that runs, so the call ends after its ring.
+    void aPollNeverRunsInsideItself() {
+        ClientRig rig(20);
+        CallDesk d(rig);
+        QVERIFY(d.login(true));
+        FakeIms &ims = rig.fakeIms;
+        ims.events << ev(7, 1, 0, kCaller, kDesk) << ev(14, 1, 0, kCaller, kDesk);
+        bool inQueue = false;
+        int alertsAtEnd = -1;
+        connect(&d.call, &CallState::ringing, this, [&] {
+            inQueue = d.line.events().busy();
+            QTimer::singleShot(0, &d.line, [&] { d.line.onImsPoll(); });
+        });
+        connect(&d.call, &CallState::ended, this,
+                [&] { alertsAtEnd = int(d.alerts.ringing.size()); });
+        d.line.onImsPoll();
+        QVERIFY(inQueue);
+        QCOMPARE(alertsAtEnd, int(d.alerts.ringing.size()));
+        QVERIFY(alertsAtEnd > 0);
+        QCOMPARE(d.alerts.closes, 1);
+        QVERIFY(!d.alerts.shown);
+        QVERIFY(d.poll.isActive());
+    }
+
     void missedClickCallAndSms() {
         ClientRig rig(20);
         CallDesk d(rig);

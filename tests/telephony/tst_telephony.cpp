@@ -11,6 +11,7 @@
 #include "telephony/core/eventqueue.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/imsnames.h"
+#include "protocol/linerecord.h"
 #include "telephony/core/providerconfig.h"
 #include "telephony/core/simulatedlgucontrol.h"
 #include "telephony/core/telephonysession.h"
@@ -35,6 +36,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace tdx;
@@ -117,6 +119,63 @@ private Q_SLOTS:
                             : kind == QLatin1String("evt") ? ims::eventName(number)
                                                            : ims::resultName(number);
         QCOMPARE(got, name);
+    }
+
+    // Records cut from the bytes of a link as they come, in pieces of any size; one longer than
+    // any real record is dropped (and the rest of it up to its line break), the next one kept.
+    void lineRecordsAndTheirLimit_data() {
+        QTest::addColumn<int>("piece");
+        for (int piece : {1, 7, 4096, 1 << 20})
+            QTest::addRow("pieces of %d", piece) << piece;
+    }
+    void lineRecordsAndTheirLimit() {
+        QFETCH(int, piece);
+        const qsizetype max = protocol::linerecord::kMaxRecord;
+        const QByteArray atLimit(max, 'a');
+        QByteArray stream = "first\n" + atLimit + "\n" + QByteArray(max + 1, 'b') + "\n" +
+                            "second\n" + QByteArray(3 * max, 'c') + "\n\n" + "third";
+        protocol::linerecord::Reader reader;
+        QList<QByteArray> got;
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            reader.feed(
+                QByteArrayView(stream).sliced(at, qMin<qsizetype>(piece, stream.size() - at)));
+            while (reader.hasNext())
+                got << reader.next();
+        }
+        QCOMPARE(got, (QList<QByteArray>{"first", atLimit, "second", ""}));
+        QCOMPARE(reader.takeDropped(), 2);
+        QCOMPARE(reader.takeDropped(), 0);
+        reader.feed("\n");
+        QVERIFY(reader.hasNext());
+        QCOMPARE(reader.next(), QByteArray("third"));
+    }
+
+    // A line that sends a record of megabytes: the control holds none of it, says so once, and
+    // the events behind it arrive. officesim's line does the same with what a desk sends.
+    void aHugeLineRecordIsDroppedOnce() {
+        QTcpServer fakeLine;
+        QVERIFY(fakeLine.listen(QHostAddress::LocalHost));
+        SimulatedLguControl lgu(QStringLiteral("127.0.0.1:%1").arg(fakeLine.serverPort()));
+        QSignalSpy etc(&lgu, &LguControl::OnSendEtcEvent);
+        QSignalSpy rings(&lgu, &LguControl::OnSendRingEvent);
+        lgu.Login(QStringLiteral("0212345678"), QStringLiteral("pw"), QString());
+        QVERIFY(fakeLine.waitForNewConnection(5000));
+        QTcpSocket *desk = fakeLine.nextPendingConnection();
+        const QByteArray huge = "EVENT\tring\t" + QByteArray(8 << 20, 'x');
+        desk->write(huge + "\n" + huge + "\n" + "EVENT\tring\tCALLERID:0299998888|ISDIAL:0\n");
+        QTRY_COMPARE(rings.size(), 1);
+        QCOMPARE(rings[0][0].toString(), QStringLiteral("CALLERID:0299998888|ISDIAL:0"));
+        QCOMPARE(etc.size(), 1);
+        QVERIFY(etc[0][0].toString().startsWith(QLatin1String("except=|line record over ")));
+
+        ClientRig rig(5);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, rig.sim.server().linePort());
+        QVERIFY(client.waitForConnected(5000));
+        client.write(QByteArray(8 << 20, 'y') + "\nHELLO\tlgu\n");
+        QTRY_VERIFY(!rig.sim.server().line().commands().isEmpty());
+        QCOMPARE(rig.sim.server().line().commands().first(), strs({"?", "HELLO", "lgu"}));
+        QCOMPARE(rig.sim.server().line().commands().size(), 1);
     }
 
     void eventRecordFields() {
@@ -335,6 +394,29 @@ private Q_SLOTS:
         const int attempts = lgu.connectAttempts();
         QTest::qWait(400);
         QCOMPARE(lgu.connectAttempts(), attempts);
+    }
+
+    // An SK Broadband line that does not answer the login is told as LG U+'s is, until it answers.
+    void skbLineThatDoesNotAnswerIsTold() {
+        ClientRig rig(20);
+        SimulatedLguControl lgu(QStringLiteral("127.0.0.1:1"));
+        QTimer reconnect, probe, poll;
+        TelephonySession line(rig.ctx, lgu, rig.fakeIms, {reconnect, probe, poll}, nullptr);
+        line.setLoginWatch(0);
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+        rig.settings.write(QStringLiteral("skb_id"), QStringLiteral("tandrivox0212345678sk"));
+        rig.session.officePhone = QStringLiteral("0212345678");
+        line.login();
+        QVERIFY(rig.fakeIms.calls.last().startsWith(QStringLiteral("Login ")));
+        QVERIFY(!rig.ctx.notices.shown(Notice::Telephony));
+        QTRY_VERIFY(rig.ctx.notices.shown(Notice::Telephony));
+        QCOMPARE(rig.ctx.notices.caption(Notice::Telephony), QStringLiteral("전화서버연결 실패"));
+        QCOMPARE(rig.ctx.notices.hint(Notice::Telephony),
+                 QStringLiteral("전화서버에 연결하는 중입니다."));
+        rig.fakeIms.events.enqueue(
+            {30, 260, 0, QStringLiteral("0212345678"), QString(), QString()});
+        line.onImsPoll();
+        QVERIFY(!rig.ctx.notices.shown(Notice::Telephony));
     }
 
     void loggedOutControlKeepsNoLink() {

@@ -21,7 +21,7 @@ CallCommands::~CallCommands() {
     onPause();
 }
 
-void CallCommands::TitleChange(const QString &title) {
+void CallCommands::TitleChange(const QString &title, bool ownCall) {
     if (callpage::ignoredTitle(title))
         return;
     m_ctx.service.guard(kForm, QStringLiteral("TitleChange"), [&] {
@@ -30,8 +30,14 @@ void CallCommands::TitleChange(const QString &title) {
             m_trans.start();
         if (!m_armed)
             return;
+        const callpage::TitleCommand c = callpage::parseTitle(title);
+        // An older call's page would otherwise hand over whoever is on the line now.
+        const bool onTheCall =
+            c.command == callpage::Command::Transfer || c.command == callpage::Command::Igwan;
+        if (onTheCall && !ownCall)
+            return;
         m_armed = false;
-        run(callpage::parseTitle(title));
+        run(c);
     });
 }
 

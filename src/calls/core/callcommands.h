@@ -32,8 +32,10 @@ public:
     bool transferWaiting() const { return !m_pendingTransfer.isEmpty(); }
     QTimer &t_trans() { return m_trans; }
 
-    // A page's new title.
-    void TitleChange(const QString &title);
+    // A page's new title. ownCall: the page's tab belongs to the call in progress. The commands
+    // that act on the call in progress (a transfer, a hand-over) are refused from any other tab,
+    // and such a refusal leaves the guard as it was.
+    void TitleChange(const QString &title, bool ownCall = true);
 
 private:
     void run(const callpage::TitleCommand &c);

@@ -2,8 +2,9 @@
 
 #include "calls/core/calltext.h"
 #include "service/serviceclient.h"
-#include "service/textutil.h"
 #include "session/appcontext.h"
+
+#include <numeric>
 
 namespace tdx {
 
@@ -32,9 +33,13 @@ std::optional<int> CallHistory::totalOf(const ResponseTable &answer) {
 
 void CallHistory::reset() {
     m_page = {};
+    m_newRows.clear();
+    m_listed.clear();
+    m_arrived = false;
     m_total = 0;
     m_offset = 0;
     m_loaded = 0;
+    m_fetched = 0;
 }
 
 bool CallHistory::loadFirst() {
@@ -43,11 +48,23 @@ bool CallHistory::loadFirst() {
 }
 
 bool CallHistory::loadMore() {
-    return load(m_offset + kPageSize);
+    return load(m_arrived ? m_offset + kPageSize : 0);
+}
+
+QString CallHistory::callKey(const ResponseTable &page, int row) {
+    // The service's number of the call when it gives one, else everything the row says.
+    const int number = page.columns().indexOf(QStringLiteral("c_num"));
+    if (number >= 0 && !page.view(row, number).isEmpty())
+        return page.value(row, number);
+    QStringList cells;
+    for (int c = 0; c < page.columnCount(); ++c)
+        cells << page.value(row, c);
+    return cells.join(QChar(0x1f));
 }
 
 bool CallHistory::load(int offset) {
     m_page = {};
+    m_newRows.clear();
     bool arrived = false;
     m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_callhistory_data"), [&] {
         struct Loading {
@@ -67,10 +84,20 @@ bool CallHistory::load(int offset) {
         if (page.rowCount() == 0 || (!nullAnswer(page) && !callRows(page)))
             return;
         arrived = true;
+        m_arrived = true;
         m_offset = offset;
+        m_fetched = offset;
         if (!nullAnswer(page)) {
             m_page = page;
-            m_loaded += page.rowCount();
+            for (int r = 0; r < page.rowCount(); ++r) {
+                const QString key = callKey(page, r);
+                if (m_listed.contains(key))
+                    continue;
+                m_listed.insert(key);
+                m_newRows << r;
+            }
+            m_loaded += int(m_newRows.size());
+            m_fetched += page.rowCount();
         }
     });
     return arrived;
@@ -123,7 +150,9 @@ QVariant CallListModel::data(const QModelIndex &index, int role) const {
     case TimeRole:
         return calltext::twelveHourTime(cell(r, &Page::time));
     case NumberRole:
-        return text::phoneWithDashes(cell(r, &Page::tel));
+        return calltext::shownNumber(cell(r, &Page::tel));
+    case DialRole:
+        return calltext::dialledNumber(cell(r, &Page::tel));
     case SeparatorRole: {
         const int next = index.row() + 1;
         return next >= int(m_rows.size()) || m_rows[std::size_t(next)].kind != Kind::Header;
@@ -145,7 +174,14 @@ void CallListModel::clear() {
 }
 
 void CallListModel::appendPage(const ResponseTable &table, const QDate &today) {
-    if (table.rowCount() == 0 || nullAnswer(table))
+    QList<int> all(table.rowCount());
+    std::iota(all.begin(), all.end(), 0);
+    appendPage(table, today, all);
+}
+
+void CallListModel::appendPage(const ResponseTable &table, const QDate &today,
+                               const QList<int> &rows) {
+    if (rows.isEmpty() || nullAnswer(table))
         return;
     m_today = today;
     auto page = std::make_shared<Page>();
@@ -160,7 +196,7 @@ void CallListModel::appendPage(const ResponseTable &table, const QDate &today) {
 
     int added = 0;
     QString last = m_lastDate;
-    for (int r = 0; r < table.rowCount(); ++r) {
+    for (int r : rows) {
         const QStringView date = table.view(r, kDateColumn);
         added += date != last ? 2 : 1;
         if (date != last)
@@ -168,7 +204,7 @@ void CallListModel::appendPage(const ResponseTable &table, const QDate &today) {
     }
     const int first = int(m_rows.size());
     beginInsertRows({}, first, first + added - 1);
-    for (int r = 0; r < table.rowCount(); ++r) {
+    for (int r : rows) {
         const QStringView date = table.view(r, kDateColumn);
         if (date != m_lastDate) {
             m_lastDate = date.toString();
@@ -176,7 +212,7 @@ void CallListModel::appendPage(const ResponseTable &table, const QDate &today) {
         }
         m_rows.push_back({p, quint32(r), Kind::Call});
     }
-    m_calls += table.rowCount();
+    m_calls += int(rows.size());
     endInsertRows();
     // The call above a new date loses its separator.
     if (first > 0 && m_rows[std::size_t(first)].kind == Kind::Header)

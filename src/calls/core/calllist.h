@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QDate>
+#include <QSet>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,17 +23,22 @@ public:
 
     // get_callhistory_data for the first page (the list starts over).
     bool loadFirst();
-    // The page after the loaded ones. The offset moves on only when that page arrived, so a
-    // failed load can be tried again without skipping calls.
+    // The page after the loaded ones (the first page again while none has arrived). The offset
+    // moves on only when that page arrived, so a failed load can be tried again without
+    // skipping calls.
     bool loadMore();
     void reset();
 
     int total() const { return m_total; }
     int offset() const { return m_offset; }
     int loaded() const { return m_loaded; }
-    bool hasMore() const { return m_loaded < m_total; }
+    // Whether the service holds calls past the last page asked for.
+    bool hasMore() const { return m_fetched < m_total; }
     // The calls of the last page that arrived (no rows for a failed load or "null").
     const ResponseTable &page() const { return m_page; }
+    // Its rows not listed before: a call that came in between two pages moves the older ones
+    // down by one, and the next page then begins with a call already listed.
+    const QList<int> &newRows() const { return m_newRows; }
 
     // The total a "callhistory_total" answer gives: its one row's first field as a count (0 for
     // "null" or anything else that is no count); nothing for an answer without exactly one row.
@@ -40,12 +46,17 @@ public:
 
 private:
     bool load(int offset);
+    static QString callKey(const ResponseTable &page, int row);
 
     AppContext &m_ctx;
     ResponseTable m_page;
+    QList<int> m_newRows;
+    QSet<QString> m_listed;
+    bool m_arrived = false; // a page of this list arrived
     int m_total = 0;
     int m_offset = 0;
     int m_loaded = 0;
+    int m_fetched = 0; // the offset of the last page that arrived and its rows
 };
 
 // The rows of the calls tab: a date header before the first call of each new date, one row per
@@ -62,7 +73,8 @@ public:
         NewNumberRole, // true when the name line is a number to register
         MemoRole,      // the memo line; empty: none
         TimeRole,      // "오후 1:05"
-        NumberRole,    // dashed number (the call-back button's hint)
+        NumberRole,    // shown number (the call-back button's hint)
+        DialRole,      // the number to dial or register, in its normal form
         SeparatorRole, // false under the last call before a new date
     };
 
@@ -71,8 +83,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     void clear();
-    // Appends the calls of a page (nothing for a lone "null" row) dated against `today`.
+    // Appends the calls of a page (nothing for a lone "null" row) dated against `today`: all its
+    // rows, or only those given.
     void appendPage(const ResponseTable &page, const QDate &today);
+    void appendPage(const ResponseTable &page, const QDate &today, const QList<int> &rows);
     // Shows or hides the "더보기" row at the end.
     void setMore(bool shown);
     bool moreShown() const { return m_more; }

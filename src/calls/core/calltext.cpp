@@ -43,10 +43,23 @@ QString directionPicture(const QString &flag) {
     return QStringLiteral("img/busy_call.gif");
 }
 
+QString shownNumber(const QString &stored) {
+    if (dialledNumber(stored).isEmpty())
+        return {};
+    const QString shaped = text::phoneWithDashes(stored);
+    if (text::removeDashes(shaped) == text::removeDashes(stored))
+        return shaped;
+    return stored.trimmed();
+}
+
+QString dialledNumber(const QString &stored) {
+    return text::phoneKey(stored);
+}
+
 QString callerLine(const QString &company, const QString &number) {
     if (!company.isEmpty())
         return company;
-    return text::phoneWithDashes(number) + kNewCustomerMark;
+    return shownNumber(number) + kNewCustomerMark;
 }
 
 namespace {

@@ -17,7 +17,15 @@ QString dateHeader(const QString &yyyyMmDd, const QDate &today);
 // The direction picture of a call by its "c_flag".
 QString directionPicture(const QString &flag);
 
-// The name line: the company, or the dashed number and "(+)" (a number to register).
+// A stored number as the lists show it: with dashes where the formatter shapes it whole, else
+// as it is stored (the formatter keeps only the first 13 characters of a longer number, and a
+// number shown cut would be dialled cut); nothing for a number without digits.
+QString shownNumber(const QString &stored);
+// What is dialled for a stored number: its digits, a leading "+82" as the trunk "0"; empty when
+// there is nothing to dial. Never the text on screen.
+QString dialledNumber(const QString &stored);
+
+// The name line: the company, or the shown number and "(+)" (a number to register).
 QString callerLine(const QString &company, const QString &number);
 inline const QString kNewCustomerMark = QStringLiteral("(+)");
 

@@ -1,6 +1,6 @@
 #include "calls/core/dialling.h"
 
-#include "service/textutil.h"
+#include "calls/core/calltext.h"
 
 namespace tdx::dialling {
 
@@ -20,17 +20,13 @@ Rows rows(const QStringList &pairs) {
 
 bool allEmpty(const Rows &rows) {
     for (const Row &r : rows)
-        if (!dialNumber(r.number).isEmpty())
+        if (!calltext::dialledNumber(r.number).isEmpty())
             return false;
     return true;
 }
 
 QString question(const QString &shownNumber) {
     return shownNumber + QStringLiteral(" 번으로 통화를 하시겠습니까?");
-}
-
-QString dialNumber(const QString &shownNumber) {
-    return text::removeDashes(shownNumber).trimmed();
 }
 
 } // namespace tdx::dialling

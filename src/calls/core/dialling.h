@@ -21,8 +21,5 @@ bool allEmpty(const Rows &rows);
 
 // "… 번으로 통화를 하시겠습니까?"
 QString question(const QString &shownNumber);
-// What is dialled for a shown number: its digits without dashes; empty when there is nothing to
-// dial.
-QString dialNumber(const QString &shownNumber);
 
 } // namespace tdx::dialling

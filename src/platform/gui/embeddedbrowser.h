@@ -27,8 +27,13 @@ public:
     virtual void post(const QUrl &url, const Headers &headers, const QByteArray &body) = 0;
     virtual QUrl url() const = 0;
     // Titles count only from pages whose path begins with this ("/brisdel/call/"); empty: any.
+    // The path is that of the document the page loaded, not the address a script may have
+    // written over it since.
     void setCommandPath(const QString &prefix) { m_commandPath = prefix; }
     QString commandPath() const { return m_commandPath; }
+    // Whether the address's path lies below the prefix as the server reads it: decoded first, and
+    // refused when the decoded path still holds an escape, a backslash or a "." or ".." step.
+    static bool belowPath(const QUrl &address, const QString &prefix);
     virtual QString title() const = 0;
     // Runs a script in the page; the callback, when given, receives its result as text.
     virtual void runScript(const QString &script,

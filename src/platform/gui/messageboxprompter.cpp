@@ -20,7 +20,7 @@ static QMessageBox::Icon boxIcon(Prompter::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-void MessageBoxPrompter::message(const QString &text, const QString &caption, Icon icon) {
+void MessageBoxPrompter::showMessage(const QString &text, const QString &caption, Icon icon) {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, m_owner);
     box.exec();
 }

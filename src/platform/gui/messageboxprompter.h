@@ -12,8 +12,10 @@ public:
     explicit MessageBoxPrompter(QWidget *owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget *owner) { m_owner = owner; }
 
-    void message(const QString &text, const QString &caption, Icon icon) override;
     Answer ask(const QString &text, const QString &caption, Icon icon) override;
+
+protected:
+    void showMessage(const QString &text, const QString &caption, Icon icon) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -1,11 +1,13 @@
 #include "platform/web/webenginebrowser.h"
 
+#include <QPointer>
 #include <QSslError>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -112,11 +114,9 @@ void WebEngineBrowser::onCertificateError(const QWebEngineCertificateError &erro
         e.rejectCertificate();
 }
 
-bool WebEngineBrowser::onOpenedOrigin() const {
-    const QUrl now = m_view->url();
+bool WebEngineBrowser::onOpenedOrigin(const QUrl &now) const {
     return now.scheme() == m_opened.scheme() && now.host() == m_opened.host() &&
-           now.port() == m_opened.port() &&
-           (commandPath().isEmpty() || now.path().startsWith(commandPath()));
+           now.port() == m_opened.port() && belowPath(now, commandPath());
 }
 
 bool WebEngineBrowser::isAddress(const QString &title) const {
@@ -134,12 +134,30 @@ bool WebEngineBrowser::isAddress(const QString &title) const {
 
 void WebEngineBrowser::onTitleChanged(const QString &title) {
     // A page that navigated elsewhere no longer speaks for the service.
-    if (!onOpenedOrigin())
+    if (!onOpenedOrigin(m_view->url()))
         return;
     // Before a page sets a title the engine reports its address; that is no command, and neither
     // is the mark we leave behind.
     if (title.isEmpty() || title == kTaken || isAddress(title))
         return;
+    if (commandPath().isEmpty()) {
+        takeTitle(title);
+        return;
+    }
+    // The address a script can rewrite (history.replaceState) says nothing of the document: ask
+    // the document where it was loaded from, in a world of our own that the page's scripts do
+    // not reach.
+    m_view->page()->runJavaScript(
+        QStringLiteral("(function(){var e=performance.getEntriesByType('navigation');"
+                       "return e.length?String(e[0].name):'';})()"),
+        QWebEngineScript::ApplicationWorld,
+        [self = QPointer<WebEngineBrowser>(this), title](const QVariant &loaded) {
+            if (self && self->onOpenedOrigin(QUrl(loaded.toString())))
+                self->takeTitle(title);
+        });
+}
+
+void WebEngineBrowser::takeTitle(const QString &title) {
     // The engine announces only a title that differs from the current one: a taken title is
     // replaced by a mark no page uses, so a page that gives the same command again is heard. Only
     // while it still stands: a command the page gave meanwhile is not overwritten.

@@ -37,7 +37,10 @@ public:
 
 private:
     void onTitleChanged(const QString &title);
-    bool onOpenedOrigin() const;
+    // A command title from the page: taken and announced.
+    void takeTitle(const QString &title);
+    // Whether an address is on the origin the page was opened for (below the command path).
+    bool onOpenedOrigin(const QUrl &address) const;
     // Whether a title is the page's address, which the engine reports before the page has a title.
     bool isAddress(const QString &title) const;
     void onCertificateError(const QWebEngineCertificateError &error);

@@ -7,6 +7,8 @@ void EventQueue::post(std::function<void()> handler) {
     if (m_running)
         return;
     m_running = true;
+    if (m_begin)
+        m_begin();
     while (!m_queue.empty()) {
         std::function<void()> next = std::move(m_queue.front());
         m_queue.pop_front();
@@ -17,6 +19,8 @@ void EventQueue::post(std::function<void()> handler) {
         }
     }
     m_running = false;
+    if (m_end)
+        m_end();
 }
 
 } // namespace tdx

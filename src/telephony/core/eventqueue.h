@@ -15,8 +15,16 @@ public:
     void post(std::function<void()> handler);
     bool busy() const { return m_running; }
     std::size_t pending() const { return m_queue.size(); }
+    // Called when handlers begin to run and after the last of them, once the queue takes new
+    // events at once again.
+    void setRunScope(std::function<void()> begin, std::function<void()> end) {
+        m_begin = std::move(begin);
+        m_end = std::move(end);
+    }
 
 private:
+    std::function<void()> m_begin;
+    std::function<void()> m_end;
     std::deque<std::function<void()>> m_queue;
     bool m_running = false;
 };

@@ -41,6 +41,8 @@ void SimulatedLguControl::connectLine() {
 }
 
 void SimulatedLguControl::onConnected() {
+    m_reader.clear();
+    m_oversizeTold = false;
     m_retryMs = m_firstRetryMs;
     m_expectOpen = true;
     send({QStringLiteral("HELLO"), QStringLiteral("lgu")});
@@ -138,13 +140,14 @@ void SimulatedLguControl::onData() {
     // Bytes that arrive while a handler runs (it may wait for the service) are read here too:
     // the socket does not announce them again while this runs.
     do {
-        m_buffer += m_socket->readAll();
-        qsizetype nl;
-        while ((nl = m_buffer.indexOf('\n')) >= 0) {
-            const QByteArray line = m_buffer.left(nl);
-            m_buffer.remove(0, nl + 1);
-            dispatch(protocol::linerecord::decode(line));
-        }
+        m_reader.feed(m_socket->read(kReadChunk));
+        // A record longer than any the line sends is none of its: told once per link.
+        if (m_reader.takeDropped() > 0 && !std::exchange(m_oversizeTold, true))
+            Q_EMIT OnSendEtcEvent(QStringLiteral("except=|line record over %1 bytes dropped|")
+                                      .arg(protocol::linerecord::kMaxRecord),
+                                  QString());
+        while (m_reader.hasNext())
+            dispatch(protocol::linerecord::decode(m_reader.next()));
     } while (m_socket->bytesAvailable() > 0);
 }
 

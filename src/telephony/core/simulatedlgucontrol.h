@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telephony/core/lgucontrol.h"
+#include "protocol/linerecord.h"
 
 #include <QList>
 #include <QPair>
@@ -50,7 +51,9 @@ private:
 
     QString m_address;
     QTcpSocket *m_socket;
-    QByteArray m_buffer;
+    static constexpr qint64 kReadChunk = 64 * 1024;
+    protocol::linerecord::Reader m_reader;
+    bool m_oversizeTold = false;
     // The settings made before a login, once each, in the order they were made.
     QList<QPair<int, qint16>> m_settings;
     void sendSettings();

@@ -25,6 +25,9 @@ TelephonySession::TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary 
                                    Register reg, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_lgu(lgu), m_ims(ims), m_timers(timers),
       m_register(std::move(reg)) {
+    // A message box that a handler raises (an unreadable answer of the service) waits until the
+    // queue is empty: the user reading it holds no event of the line.
+    m_events.setRunScope([this] { m_ctx.prompter.hold(); }, [this] { m_ctx.prompter.release(); });
     // The control's events are handled one at a time, in the order they came.
     connect(&m_lgu, &LguControl::OnSendLoginResultEvent, this,
             [this](const QString &p) { m_events.post([this, p] { onLoginResult(p); }); });
@@ -40,7 +43,8 @@ TelephonySession::TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary 
     m_loginWatch.setSingleShot(true);
     m_loginWatch.setInterval(10000);
     connect(&m_loginWatch, &QTimer::timeout, this, [this] {
-        // Shown only while the line has not answered; its login result hides it.
+        // Shown only while the line has not answered, whichever provider serves it; its login
+        // result hides it.
         m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
                            QStringLiteral("전화서버에 연결하는 중입니다."));
     });
@@ -80,6 +84,7 @@ void TelephonySession::login() {
     const QString id = m_ctx.settings.read(QStringLiteral("skb_id"));
     if (!id.isEmpty() && id != QLatin1String("null")) {
         m_ims.IMS_Login(id, s.officePhone + suffix);
+        m_loginWatch.start();
         return;
     }
     const std::optional<Registration> reg = m_register(s.officePhone);
@@ -89,6 +94,7 @@ void TelephonySession::login() {
     }
     const QString password = reg->phone + suffix;
     m_ims.IMS_Login(reg->id, password);
+    m_loginWatch.start();
     m_ctx.service.send(operation(QStringLiteral("update_skb_id")),
                        {{QStringLiteral("u_id"), s.accountId},
                         {QStringLiteral("off_id"), s.officeId},
@@ -198,6 +204,12 @@ void TelephonySession::onReconnectTick() {
 
 void TelephonySession::onImsPoll() {
     m_timers.tEvent.stop();
+    // A handler waiting for the service keeps the window running, and the timer may be started
+    // again meanwhile (the window restored from the tray): that tick waits for this cycle, which
+    // starts the timer again when it ends.
+    if (m_polling)
+        return;
+    m_polling = true;
     // Each tick takes what the library holds, a bounded batch at a time: a storm of events is
     // drained in a few ticks without holding the window longer than a moment.
     QElapsedTimer tick;
@@ -210,17 +222,26 @@ void TelephonySession::onImsPoll() {
                 return;
             got = true;
             logImsEvent(e);
-            if (e.service == 30 && e.evtType == 260) {
-                if (e.result != 0)
-                    m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"));
-                else
-                    m_ctx.notices.hide(Notice::Telephony);
-            }
-            Q_EMIT imsEvent(e);
+            // Handled in turn with every other event of the line.
+            m_events.post([this, e] {
+                m_ctx.service.guard(kForm, QStringLiteral("t_eventTimer"), [&] {
+                    if (e.service == 30 && e.evtType == 260) {
+                        // The line answered: its own word replaces the time-out's.
+                        m_loginWatch.stop();
+                        if (e.result != 0)
+                            m_ctx.notices.show(Notice::Telephony,
+                                               QStringLiteral("전화서버연결 실패"));
+                        else
+                            m_ctx.notices.hide(Notice::Telephony);
+                    }
+                    Q_EMIT imsEvent(e);
+                });
+            });
         });
         if (!got)
             break;
     }
+    m_polling = false;
     m_timers.tEvent.start();
 }
 

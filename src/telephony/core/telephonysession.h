@@ -97,7 +97,8 @@ private:
     int m_failures = 0;
     bool m_probeNoticeShown = false;
     EventQueue m_events;
-    // After an LG U+ login: no login result in time means the line cannot be reached.
+    bool m_polling = false; // an SK Broadband poll cycle runs
+    // After a login: no login result in time means the line cannot be reached.
     QTimer m_loginWatch;
 };
 
