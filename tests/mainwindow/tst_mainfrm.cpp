@@ -54,6 +54,17 @@ void loginAsDemo(TmainFrm &w) {
     clickLogin(w);
 }
 
+// A second client on the rig's fakes that talks to other hosts, its window shown.
+std::unique_ptr<Composition> clientOf(ClientRig &rig, const Hosts &hosts) {
+    auto client = std::make_unique<Composition>(
+        Ports{rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop, rig.drives, rig.lgu,
+              rig.fakeIms},
+        rig.settings, rig.loginKey, hosts, rig.ctx.folders, rig.ctx.executable);
+    client->window().FormCreate();
+    client->window().show();
+    return client;
+}
+
 struct Window {
     explicit Window(ClientRig &rig) : rig(rig), w(rig.client.window()) { rig.start(); }
     QTimer &timer(const QString &name) { return rig.timer(name); }
@@ -340,12 +351,9 @@ private Q_SLOTS:
                 QUrl(QStringLiteral("http://127.0.0.1:%1").arg(cutting.serverPort()));
         else
             hosts.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:1"));
-        Composition client({rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop,
-                            rig.drives, rig.lgu, rig.fakeIms},
-                           rig.settings, rig.loginKey, hosts, rig.ctx.folders, rig.ctx.executable);
+        const auto owned = clientOf(rig, hosts);
+        Composition &client = *owned;
         TmainFrm &w = client.window();
-        w.FormCreate();
-        w.show();
         rig.prompter.clear();
         loginAsDemo(w);
         QCOMPARE(rig.prompter.prompts(),
@@ -380,12 +388,9 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         Hosts down = rig.sim.hosts();
         down.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:1"));
-        Composition client({rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop,
-                            rig.drives, rig.lgu, rig.fakeIms},
-                           rig.settings, rig.loginKey, down, rig.ctx.folders, rig.ctx.executable);
+        const auto owned = clientOf(rig, down);
+        Composition &client = *owned;
         TmainFrm &w = client.window();
-        w.FormCreate();
-        w.show();
         child<QCheckBox>(w, "saveCheck")->setChecked(true);
         loginAsDemo(w);
         QCOMPARE(rig.prompter.last(),
