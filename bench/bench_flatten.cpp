@@ -1,4 +1,5 @@
-// Flattening a 20,000-row "customer" answer against parsing the same bytes alone.
+// Flattening a 20,000-row "customer" answer against parsing the same bytes alone, and an answer
+// of one row of 50,000 fields against the same bytes in ordinary rows.
 #include "benchutil.h"
 #include "service/responsetable.h"
 #include "service/textutil.h"
@@ -43,6 +44,46 @@ static QByteArray customerAnswer(int rows) {
     return out;
 }
 
+// `fields` fields of about the same size, all in one row or `perRow` to a row.
+static QByteArray fieldAnswer(int fields, int perRow) {
+    QByteArray out = "{\"return\":[{";
+    for (int i = 0; i < fields; ++i) {
+        if (i > 0)
+            out += i % perRow == 0 ? "},{" : ",";
+        // Names of a fixed width keep the bytes of both shapes the same.
+        out +=
+            "\"f" + QByteArray::number(100000 + i) + "\":\"" + QByteArray::number(200000 + i) + '"';
+    }
+    return out + "}]}";
+}
+
+// Median time of flattening copies of one answer.
+static double flattenMs(const QByteArray &answer, tdx::ResponseTable &table) {
+    std::vector<QByteArray> buffers(5, answer);
+    for (QByteArray &b : buffers)
+        b.detach();
+    std::size_t next = 0;
+    return bench::medianMs(5, [&] { tdx::flatten(std::move(buffers[next++]), table); });
+}
+
+static int wideRow() {
+    constexpr int kFields = 50000;
+    const QByteArray wide = fieldAnswer(kFields, kFields);
+    const QByteArray rows = fieldAnswer(kFields, 15);
+    std::printf("wide row: %lld bytes, ordinary rows: %lld bytes\n",
+                static_cast<long long>(wide.size()), static_cast<long long>(rows.size()));
+    tdx::ResponseTable table;
+    const double wideMs = flattenMs(wide, table);
+    if (table.columnCount() != kFields || table.value(0, kFields - 1).isEmpty())
+        return 1;
+    const double rowsMs = flattenMs(rows, table);
+    if (table.columnCount() != 15)
+        return 1;
+    bench::print("flatten_wide_row_ms", wideMs);
+    bench::print("flatten_wide_row_vs_rows", wideMs / rowsMs);
+    return 0;
+}
+
 int main() {
     const QByteArray answer = customerAnswer(20000);
     if (qEnvironmentVariableIsSet("TDX_DUMP")) {
@@ -70,5 +111,5 @@ int main() {
     bench::print("flatten_20k_ms", flatten);
     bench::print("parse_20k_ms", parse);
     bench::print("flatten_vs_parse", flatten / parse);
-    return 0;
+    return wideRow();
 }

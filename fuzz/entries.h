@@ -22,6 +22,7 @@ int linerecord(const std::uint8_t *data, std::size_t size);
 int imsevent(const std::uint8_t *data, std::size_t size);
 int titlecommand(const std::uint8_t *data, std::size_t size);
 int centrexanswers(const std::uint8_t *data, std::size_t size);
+int labeltext(const std::uint8_t *data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"flatten", flatten},
@@ -31,6 +32,7 @@ inline constexpr Target kTargets[] = {
     {"imsevent", imsevent},
     {"titlecommand", titlecommand},
     {"centrexanswers", centrexanswers},
+    {"labeltext", labeltext},
 };
 
 } // namespace tdx::fuzz

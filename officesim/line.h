@@ -17,7 +17,7 @@
 
 class QTcpServer;
 
-namespace tdx::linerecord {
+namespace protocol::linerecord {
 class Reader;
 }
 class QTcpSocket;
@@ -150,7 +150,7 @@ private:
 
     struct Desk {
         QPointer<QTcpSocket> socket; // null once the link is gone: nothing more is sent
-        std::shared_ptr<tdx::linerecord::Reader> buffer; // what came of a record not ended yet
+        std::shared_ptr<protocol::linerecord::Reader> buffer; // what came of a record not ended yet
         bool oversizeTold = false;
         QString kind;  // "lgu" or "ims"
         QString phone; // after login

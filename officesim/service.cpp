@@ -261,11 +261,10 @@ Response Service::getSha(const Request &request) {
 // "&" and "=" inside values left as they are (so they split the query, as on the real service).
 Response Service::writeException(const Request &request) {
     QHash<QString, QString> values;
+    // A name given twice takes its last value, as the real service's PHP does.
     for (const QByteArray &pair : request.rawQuery.split('&')) {
         const qsizetype eq = pair.indexOf('=');
         const QString name = QString::fromLatin1(eq < 0 ? pair : pair.left(eq));
-        if (values.contains(name))
-            continue;
         const QByteArray raw = eq < 0 ? QByteArray() : pair.mid(eq + 1);
         QByteArray bytes = QByteArray::fromPercentEncoding(raw);
         values.insert(name, cp949::decode(bytes));

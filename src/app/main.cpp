@@ -30,27 +30,40 @@ constexpr const char *kUsage =
     "usage: tandrivox                       start the client\n"
     "       tandrivox --setting name=value  store one settings value and end\n"
     "                                        (service_http, service_https, centrex_host,\n"
-    "                                         address_host, line_host, ca_file, ims_library)\n"
+    "                                         address_host, line_host, ca_file, ims_library,\n"
+    "                                         u_sk, serverpath and the others; an unknown\n"
+    "                                         name is refused with the list of names)\n"
     "       tandrivox --help                this text\n";
 
 // "--setting name=value" writes one settings value (scrambled, as the program stores it) and
-// ends: the way to point an installation at its office's hosts.
+// ends: the way to point an installation at its office's hosts. A name the program never reads
+// (a typing error) is refused with the names it knows, and then nothing is written.
 int writeSettings(const QStringList &args, tdx::Settings &settings) {
-    for (int i = 1; i + 1 < args.size(); ++i) {
+    QList<std::pair<QString, QString>> values;
+    for (int i = 1; i < args.size(); ++i) {
         if (args[i] != QLatin1String("--setting"))
             continue;
-        const QString pair = args[i + 1];
+        const QString pair = i + 1 < args.size() ? args[i + 1] : QString();
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         if (eq <= 0) {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        if (!settings.write(pair.left(eq), pair.mid(eq + 1))) {
-            std::fprintf(stderr, "cannot store %s in %s\n", qPrintable(pair.left(eq)),
+        if (!tdx::Settings::knownNames().contains(pair.left(eq))) {
+            std::fprintf(stderr, "unknown setting %s; the settings are:\n  %s\n",
+                         qPrintable(pair.left(eq)),
+                         qPrintable(tdx::Settings::knownNames().join(QStringLiteral(", "))));
+            return 2;
+        }
+        values.append({pair.left(eq), pair.mid(eq + 1)});
+    }
+    for (const auto &[name, value] : std::as_const(values)) {
+        if (!settings.write(name, value)) {
+            std::fprintf(stderr, "cannot store %s in %s\n", qPrintable(name),
                          qPrintable(settings.path()));
             return 1;
         }
-        std::printf("%s set in %s\n", qPrintable(pair.left(eq)), qPrintable(settings.path()));
+        std::printf("%s set in %s\n", qPrintable(name), qPrintable(settings.path()));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "calls/titlebar.h"
 #include "session/appcontext.h"
+#include "widgets/clicklabel.h"
 #include "widgets/flatbutton.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ ThistoryFrm::ThistoryFrm(AppContext &ctx, QWidget *parent)
 
     auto *form = new QGridLayout;
     form->setContentsMargins(12, 6, 12, 0);
-    m_customer = new QLabel(this);
+    m_customer = plainLabel(this);
     m_customer->setObjectName(QStringLiteral("customerLabel"));
     form->addWidget(new QLabel(QStringLiteral("거래처"), this), 0, 0);
     form->addWidget(m_customer, 0, 1);

@@ -179,7 +179,7 @@ void TrecordListFrm::addEntry(const recordlist::Record &r, const QString &file) 
         new ClickLabel(r.company.isEmpty() ? text::phoneWithDashes(r.tel) : r.company, row);
     title->setObjectName(QStringLiteral("recordTitle"));
     title->setStyleSheet(QStringLiteral("font-weight:bold"));
-    auto *line = new QLabel(recordlist::dateLine(r), row);
+    auto *line = plainLabel(row, recordlist::dateLine(r));
     line->setObjectName(QStringLiteral("recordLine"));
     line->setStyleSheet(QStringLiteral("color:#8a8a8a"));
     texts->addWidget(title);

@@ -3,6 +3,7 @@
 #include "calls/core/calltext.h"
 #include "calls/titlebar.h"
 #include "session/appcontext.h"
+#include "widgets/clicklabel.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -41,9 +42,9 @@ TtelFrm::TtelFrm(AppContext &ctx, std::function<void(const QString &)> dial, QWi
         m_rows[i]->setFixedHeight(30);
         auto *h = new QHBoxLayout(m_rows[i]);
         h->setContentsMargins(10, 0, 10, 0);
-        m_labels[i] = new QLabel(m_rows[i]);
+        m_labels[i] = plainLabel(m_rows[i]);
         m_labels[i]->setObjectName(QStringLiteral("label%1").arg(i + 1));
-        m_numbers[i] = new QLabel(m_rows[i]);
+        m_numbers[i] = plainLabel(m_rows[i]);
         m_numbers[i]->setObjectName(QStringLiteral("number%1").arg(i + 1));
         m_numbers[i]->setCursor(Qt::PointingHandCursor);
         h->addWidget(m_labels[i]);

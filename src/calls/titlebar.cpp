@@ -1,5 +1,6 @@
 #include "calls/titlebar.h"
 
+#include "widgets/clicklabel.h"
 #include "widgets/dragarea.h"
 #include "widgets/flatbutton.h"
 
@@ -18,7 +19,7 @@ TitleBar makeTitleBar(QWidget *window, const QString &title, bool withMinimise) 
     DragArea::install(bar);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 0, 6, 0);
-    auto *label = new QLabel(title, bar);
+    auto *label = plainLabel(bar, title);
     label->setObjectName(QStringLiteral("titleLabel"));
     DragArea::install(label);
     row->addWidget(label, 1);

@@ -131,7 +131,7 @@ LoginView::LoginView(AppContext &ctx, const LoginFlow &flow, const QList<LinkCon
         x += 100;
     }
 
-    m_notice = new QLabel(QStringLiteral("로그인 중입니다. 잠시만 기다려주세요."), this);
+    m_notice = plainLabel(this, QStringLiteral("로그인 중입니다. 잠시만 기다려주세요."));
     m_notice->setObjectName(QStringLiteral("loginNotice"));
     m_notice->setGeometry(40, 290, 277, 90);
     m_notice->setAlignment(Qt::AlignCenter);

@@ -46,6 +46,9 @@ QLabel *Toast::line(const QString &objectName, int y, int height, QLabel *l) {
     l->setObjectName(objectName);
     l->setGeometry(12, y, width() - 24, height);
     l->setWordWrap(true);
+    // Names and SMS bodies are shown as typed: rich text could paint a fake warning, read a
+    // picture from the disk, and a few nested tables take the layout minutes.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -77,7 +80,7 @@ void TnalrimFrm::show_form(const QString &kind, const QString &name) {
 
 AlertFrm::AlertFrm(const QString &title, const QString &detailCaption, QWidget *parent)
     : Toast(title, kSize, parent) {
-    auto *heading = new QLabel(title, this);
+    auto *heading = plainLabel(this, title);
     heading->setObjectName(QStringLiteral("heading"));
     heading->setGeometry(0, 0, kSize.width(), 30);
     heading->setAlignment(Qt::AlignCenter);
@@ -90,11 +93,11 @@ AlertFrm::AlertFrm(const QString &title, const QString &detailCaption, QWidget *
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setCursor(Qt::ArrowCursor);
     m_picture->setGeometry(12, 42, 64, 64);
-    m_number = new QLabel(this);
+    m_number = plainLabel(this);
     m_number->setObjectName(QStringLiteral("numberLine"));
     m_number->setGeometry(88, 42, 190, 26);
     m_number->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold"));
-    m_company = new QLabel(this);
+    m_company = plainLabel(this);
     m_company->setObjectName(QStringLiteral("companyLine"));
     m_company->setGeometry(88, 70, 190, 36);
     m_company->setWordWrap(true);

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 
 namespace tdx {
 
@@ -35,6 +37,10 @@ HttpReply::Failure failureOf(QNetworkReply::NetworkError e) {
     case E::InsecureRedirectError:
     case E::TooManyRedirectsError:
         return F::Redirect;
+    case E::ContentReSendError: // the connection dropped after the request went out
+        return F::Connection;
+    case E::ProtocolUnknownError: // our own addresses are http(s): a redirect to file:// or so
+        return F::Redirect;
     default:
         break;
     }
@@ -44,6 +50,37 @@ HttpReply::Failure failureOf(QNetworkReply::NetworkError e) {
     const int code = int(e);
     return (code >= 200 && code < 300) || (code >= 400 && code < 500) ? F::Status : F::Connection;
 }
+
+// The body of one request, read once by the network layer as it sends it. Qt's HTTP layer
+// sends a request again on its own when the connection drops before the answer came (a login,
+// an SMS or an exception report would then arrive twice), and to do so it first rewinds the
+// body, which is all it ever rewinds it for. This body cannot be rewound: the request fails
+// instead, and the caller decides what a failure means.
+class SendOnce final : public QIODevice {
+public:
+    SendOnce(QByteArray body, QObject *parent) : QIODevice(parent), m_body(std::move(body)) {
+        // Unbuffered: every read and seek reaches this device, whose position is the one read.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_body.size(); }
+    bool seek(qint64 pos) override { return pos == m_at && QIODevice::seek(pos); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override {
+        const qint64 n = std::min(max, m_body.size() - m_at);
+        std::memcpy(data, m_body.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_body;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -100,8 +137,10 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
         request.setSslConfiguration(ssl);
     }
 
-    QNetworkReply *reply = body ? manager.sendCustomRequest(request, verb, *body)
-                                : manager.sendCustomRequest(request, verb);
+    // Every request has a body to send once, an empty one for a GET: no request of ours is
+    // ever repeated by the network layer, whether it changes something or not.
+    auto *once = new SendOnce(body ? *body : QByteArray(), &manager);
+    QNetworkReply *reply = manager.sendCustomRequest(request, verb, once);
     bool tooLarge = false, late = false, unwritten = false;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
         if (received > m_maxBody && !tooLarge) {
@@ -159,6 +198,11 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
                 result.body = reply->readAll();
         }
         result.failure = failureOf(reply->error());
+        // An answer with a good status whose content failed is one that inflated past what
+        // Qt lets a compressed answer grow to (a gzip bomb).
+        if (result.failure == HttpReply::Failure::Status && result.status > 0 &&
+            result.status < 400)
+            result.failure = HttpReply::Failure::TooLarge;
         if (result.failure == HttpReply::Failure::None)
             result.ok = true;
         else

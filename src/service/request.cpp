@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace tdx {
 
@@ -23,7 +24,12 @@ std::optional<QString> decode_value(const QString &value) {
     const auto bytes = text::formDecode(t.toUtf8());
     if (!bytes)
         return std::nullopt;
-    QString out = QString::fromUtf8(*bytes);
+    // Bytes that are no UTF-8 cannot be decoded either: read as replacement characters, an
+    // office id or a name would pass for a value ("����") that nobody sent.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString out = utf8.decode(*bytes);
+    if (utf8.hasError())
+        return std::nullopt;
     if (out.contains(QLatin1Char('&'))) {
         out.replace(QStringLiteral("&singile"), QStringLiteral("'"));
         out.replace(QStringLiteral("&double"), QStringLiteral("\""));

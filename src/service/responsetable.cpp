@@ -3,6 +3,7 @@
 #include "service/request.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -25,12 +26,14 @@ void ResponseTable::reset(const QStringList &columns, int rows) {
     m_cells.fill(Cell{}, qsizetype(rows) * columns.size());
 }
 
-void ResponseTable::setColumns(const QStringList &columns) {
-    if (m_columns.size() == columns.size())
-        return;
-    m_columns = columns;
-    m_cells.resize(qsizetype(std::max(m_rows, 1)) * columns.size());
-    m_rows = std::max(m_rows, 1);
+void ResponseTable::appendColumn(const QString &name) {
+    // Only while the first row is filled, so the cells of that row stay in column order. Each
+    // field costs the same however many came before it: an answer of one wide row is no slower
+    // than the same bytes in many rows.
+    Q_ASSERT(m_rows <= 1);
+    m_columns.append(name);
+    m_rows = 1;
+    m_cells.resize(m_columns.size());
 }
 
 void ResponseTable::setRowCount(int rows) {
@@ -88,7 +91,12 @@ bool isBlank(char16_t c) {
 } // namespace
 
 std::optional<QString> answerCell(QByteArrayView raw) {
-    std::optional<QString> text = decode_value(QString::fromUtf8(raw));
+    // The JSON text itself may carry bytes that are no UTF-8: as undecodable as escaped ones.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString json = utf8.decode(raw);
+    if (utf8.hasError())
+        return std::nullopt;
+    std::optional<QString> text = decode_value(json);
     if (!text)
         return text;
     text->replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
@@ -136,7 +144,8 @@ struct TableWriter {
     // decode_value (form decoding, UTF-8, quote markers), "<br>" → CRLF, trim, brackets →
     // full-width: in one pass for the usual cell; a cell with anything unusual (a marker to
     // replace, blanks at an end, bytes that are no valid UTF-8, bytes that were not escaped) is
-    // redone by answerCell, which says what the result must be. False for a malformed escape.
+    // redone by answerCell, which says what the result must be. False for a malformed escape or
+    // bytes that are no UTF-8.
     bool putEncoded(int row, int column, const char *s, qsizetype n) {
         const auto *p = reinterpret_cast<const unsigned char *>(s);
         while (n > 0 && isBlank(p[0])) {
@@ -172,7 +181,7 @@ struct TableWriter {
                     b = ' ';
                 ++i;
                 // A byte the service did not escape is a character of the JSON text first
-                // (invalid UTF-8 there is a replacement character), never part of a sequence
+                // (invalid UTF-8 there makes the value undecodable), never part of a sequence
                 // with escaped bytes: rare, and left to the reference decoding.
                 if (b >= 0x80) {
                     special = true;
@@ -243,9 +252,8 @@ namespace {
 // "return" go straight into the table.
 class FlattenHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FlattenHandler> {
 public:
-    FlattenHandler(ResponseTable &table, TableWriter &writer, QStringList &columns,
-                   FlattenResult &result)
-        : m_table(table), m_writer(writer), m_columns(columns), m_result(result) {}
+    FlattenHandler(ResponseTable &table, TableWriter &writer, FlattenResult &result)
+        : m_table(table), m_writer(writer), m_result(result) {}
 
     bool StartObject() { return open(true); }
     bool EndObject(rapidjson::SizeType) { return close(); }
@@ -257,7 +265,7 @@ public:
             m_returnNext = n == 6 && std::memcmp(s, "return", 6) == 0;
         } else if (m_depth == 3 && m_filling) {
             if (m_row == 0)
-                m_columns << QString::fromUtf8(s, qsizetype(n));
+                m_table.appendColumn(QString::fromUtf8(s, qsizetype(n)));
         }
         return true;
     }
@@ -319,8 +327,6 @@ private:
     }
     bool close() {
         --m_depth;
-        if (m_depth == 2 && m_inReturn && m_filling)
-            endRow();
         if (m_depth == 1 && m_inReturn) {
             m_inReturn = false;
             m_returnDone = true;
@@ -335,10 +341,6 @@ private:
         m_col = 0;
         if (m_row > 0)
             m_table.growRows(m_row + 1);
-    }
-    void endRow() {
-        if (m_row == 0)
-            m_table.setColumns(m_columns);
     }
     void failRow(const QString &why) {
         if (!m_filling)
@@ -357,11 +359,7 @@ private:
         }
         if (m_depth != 3 || !m_inReturn || !m_filling)
             return true;
-        if (m_row == 0) {
-            // The first row names the columns as it goes.
-            m_table.setColumns(m_columns);
-        }
-        if (m_col < m_columns.size() && !write())
+        if (m_col < m_table.columnCount() && !write())
             failRow(QStringLiteral("row %1: a value cannot be decoded").arg(m_row));
         ++m_col;
         return true;
@@ -375,7 +373,6 @@ private:
 
     ResponseTable &m_table;
     TableWriter &m_writer;
-    QStringList &m_columns;
     FlattenResult &m_result;
     int m_depth = 0;
     bool m_returnNext = false;
@@ -410,12 +407,11 @@ FlattenResult flatten(QByteArray answer, ResponseTable &table) {
     if (shorterThan15(answer) || answer.trimmed().isEmpty())
         return result;
 
-    QStringList columns;
     result.outcome = FlattenResult::Outcome::Rows;
     FlattenResult::Outcome shape = FlattenResult::Outcome::Rows;
     {
         TableWriter writer(table, answer.size());
-        FlattenHandler handler(table, writer, columns, result);
+        FlattenHandler handler(table, writer, result);
         rapidjson::Reader reader;
         // Parsed in place (the answer is ours: taken by value). The handler refuses nesting past
         // a few levels, which bounds the parser's recursion. (Its iterative mode is no way out:

@@ -36,8 +36,9 @@ public:
     // A cell without copying it out.
     QStringView view(int row, int column) const;
 
-    // Filling in order: the columns once, then rows as they come (new cells empty).
-    void setColumns(const QStringList &columns);
+    // Filling in order: the columns of the first row one by one as they come, then rows as they
+    // come (new cells empty).
+    void appendColumn(const QString &name);
     void growRows(int rows);
     // Exactly `rows` rows: the first ones kept, new ones empty (none: the table is empty).
     void setRowCount(int rows);

@@ -97,6 +97,8 @@ void ServiceClient::sendOn(const Channel &ch, const QUrl &address, const QString
         *ch.buffer = QStringLiteral("timeout");
     }
     noteReachable(reply.ok, reply.failure);
+    if (ch.table == &m_table1)
+        m_lastFailure = reply.failure;
 
     const QString masked = maskSecrets(json);
     if (!m_log.append(DailyLog::Kind::Log, m_log.stamp() + QStringLiteral(" paramdata: ") + masked +
@@ -136,9 +138,10 @@ QByteArray ServiceClient::reportEncode(const QString &text) {
     QByteArray out;
     for (char ch : cp949::encode(text)) {
         const auto c = static_cast<unsigned char>(ch);
+        // "&" and "=" are escaped too: a value that holds them stays one value, and a message
+        // like "&off_id=…" cannot add a field to the report.
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '&' || c == '-' || c == '.' || c == '/' || c == ':' || c == ';' || c == '=' ||
-            c == '?' || c == '_') {
+            c == '-' || c == '.' || c == '/' || c == ':' || c == ';' || c == '?' || c == '_') {
             out += char(c);
         } else {
             out += '%';

@@ -69,6 +69,8 @@ public:
         m_observer = std::move(observer);
     }
     bool reachable() const { return m_reachable; }
+    // Why the primary channel's last request failed (None when it got an answer).
+    HttpReply::Failure lastFailure() const { return m_lastFailure; }
     void setTimeouts(const Timeouts &timeouts) { m_timeouts = timeouts; }
     const Timeouts &timeouts() const { return m_timeouts; }
 
@@ -129,6 +131,7 @@ private:
     Timeouts m_timeouts;
     ReachabilityObserver m_observer;
     bool m_reachable = true;
+    HttpReply::Failure m_lastFailure = HttpReply::Failure::None;
 };
 
 } // namespace tdx

@@ -4,6 +4,7 @@
 #include "service/scrambler.h"
 #include "session/appcontext.h"
 #include "session/feature.h"
+#include "session/noticeboard.h"
 #include "session/viewstate.h"
 
 namespace tdx {
@@ -78,8 +79,13 @@ LoginFlow::Outcome LoginFlow::run(const Input &in) {
     if (answer.rowCount() == 0 ||
         (answer.rowCount() == 1 && answer.value(0, 0) == QLatin1String("1") && !success)) {
         endAttempt();
-        prompter.message(QStringLiteral("로그인 실패 다시 시도하세요.."), error,
-                         Prompter::Icon::Warning);
+        // When the request itself failed, the user also learns what to do about it, in the
+        // words of the service notice.
+        QString text = QStringLiteral("로그인 실패 다시 시도하세요..");
+        const HttpReply::Failure why = m_ctx.service.lastFailure();
+        if (answer.rowCount() == 0 && why != HttpReply::Failure::None)
+            text += QLatin1Char('\n') + NoticeBoard::serviceHint(why);
+        prompter.message(text, error, Prompter::Icon::Warning);
         return Outcome::NoAnswer;
     }
     if (!success) {

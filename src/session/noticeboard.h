@@ -27,6 +27,8 @@ public:
     // The office web service became unreachable (and why) or reachable again: the notice tells
     // the user once and stays until a request gets through.
     void serviceReachable(bool reachable, HttpReply::Failure why);
+    // What the service notice tells the user to do about a failure of that kind.
+    static QString serviceHint(HttpReply::Failure why);
     QString caption(Notice notice) const { return slot(notice).caption; }
     QString hint(Notice notice) const { return slot(notice).hint; }
 

@@ -143,6 +143,22 @@ QString Settings::telephonyDigest() const {
     return read(QStringLiteral("sha512"));
 }
 
+const QStringList &Settings::knownNames() {
+    static const QStringList names = {
+        QStringLiteral("service_http"), QStringLiteral("service_https"),
+        QStringLiteral("centrex_host"), QStringLiteral("address_host"),
+        QStringLiteral("line_host"),    QStringLiteral("ca_file"),
+        QStringLiteral("ims_library"),  QStringLiteral("u_sk"),
+        QStringLiteral("upluspass"),    QStringLiteral("sha512"),
+        QStringLiteral("serverpath"),   QStringLiteral("record"),
+        QStringLiteral("booting"),      QStringLiteral("chk_busy"),
+        QStringLiteral("innernum"),     QStringLiteral("up"),
+        QStringLiteral("skb_id"),       QStringLiteral("id"),
+        QStringLiteral("pw"),           QStringLiteral("tel"),
+        QStringLiteral("dialog_path")};
+    return names;
+}
+
 Hosts Settings::hosts(const QString &appDir) const {
     Hosts h = Hosts::demo(appDir);
     auto url = [this](const char *name, QUrl &target) {

@@ -3,6 +3,7 @@
 #include "platform/hosts.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tdx {
 
@@ -19,6 +20,8 @@ public:
     QString read(const QString &name) const;
     bool write(const QString &name, const QString &value);
     static bool validName(const QString &name);
+    // Every name the program reads from the file: what the command line may set.
+    static const QStringList &knownNames();
     QString path() const { return m_path; }
 
     // The hosts of this installation: officesim on loopback unless the file names others

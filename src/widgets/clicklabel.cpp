@@ -4,6 +4,13 @@
 
 namespace tdx {
 
+QLabel *plainLabel(QWidget *parent, const QString &text) {
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
 void ClickLabel::setPicture(const QString &file, const QString &fallback) {
     m_picture = file;
     const QPixmap pix(file);

@@ -1,5 +1,6 @@
 #include "widgets/pagewindow.h"
 
+#include "widgets/clicklabel.h"
 #include "widgets/dragarea.h"
 #include "widgets/flatbutton.h"
 
@@ -29,7 +30,7 @@ PageWindow::PageWindow(const QString &title, QSize size, const BrowserFactory &b
     bar->setStyleSheet(QStringLiteral("#titleBar{background:#2f5d9a} QLabel{color:white;"
                                       "font-weight:bold}"));
     DragArea::install(bar);
-    auto *caption = new QLabel(title, bar);
+    auto *caption = plainLabel(bar, title);
     caption->setObjectName(QStringLiteral("titleLabel"));
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *close = flatButton(QStringLiteral("✕"), QStringLiteral("closeButton"), bar);

@@ -54,6 +54,17 @@ void loginAsDemo(TmainFrm &w) {
     clickLogin(w);
 }
 
+// A second client on the rig's fakes that talks to other hosts, its window shown.
+std::unique_ptr<Composition> clientOf(ClientRig &rig, const Hosts &hosts) {
+    auto client = std::make_unique<Composition>(
+        Ports{rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop, rig.drives, rig.lgu,
+              rig.fakeIms},
+        rig.settings, rig.loginKey, hosts, rig.ctx.folders, rig.ctx.executable);
+    client->window().FormCreate();
+    client->window().show();
+    return client;
+}
+
 struct Window {
     explicit Window(ClientRig &rig) : rig(rig), w(rig.client.window()) { rig.start(); }
     QTimer &timer(const QString &name) { return rig.timer(name); }
@@ -257,18 +268,100 @@ private Q_SLOTS:
 
         // An answer of two rows is a failure; the code comes from the first row.
         rig.prompter.clear();
-        rig.sim.server().route(QStringLiteral("/Tandrivox/login_ok.php"),
-                               [](const officesim::Request &) {
-                                   return officesim::Response::text(
-                                       "{\"return\":[{\"result\":\"1\",\"off_id\":\"fail_input\"},"
-                                       "{\"result\":\"1\",\"off_id\":\"hangyeol01\"}]}");
-                               });
+        const auto loginAnswers = [&rig](QByteArray json) {
+            rig.sim.server().route(
+                QStringLiteral("/Tandrivox/login_ok.php"),
+                [json](const officesim::Request &) { return officesim::Response::text(json); });
+        };
+        loginAnswers("{\"return\":[{\"result\":\"1\",\"off_id\":\"fail_input\"},"
+                     "{\"result\":\"1\",\"off_id\":\"hangyeol01\"}]}");
         clickLogin(win.w);
         QCOMPARE(rig.prompter.prompts().size(), 1);
         QCOMPARE(rig.prompter.last().text,
                  QStringLiteral("아이디와 비밀번호, 전화번호를 다시 확인하세요."));
         QVERIFY(rig.session.officeId.isEmpty());
         QVERIFY(!rig.session.loggedIn);
+
+        // An office id of bytes that are no UTF-8 is no office id: the answer cannot be read,
+        // which is reported, and the login fails as without an answer (the service was reached).
+        rig.prompter.clear();
+        loginAnswers(
+            "{\"return\":[{\"result\":\"1\",\"off_id\":\"%ff%fe%fd%fc\",\"skb_id\":\"\"}]}");
+        clickLogin(win.w);
+        QCOMPARE(rig.prompter.prompts(),
+                 QList<P::Prompt>{P::msg(QStringLiteral("로그인 실패 다시 시도하세요.."),
+                                         QStringLiteral("오류"), Icon::Warning)});
+        QVERIFY(rig.session.officeId.isEmpty());
+        QVERIFY(!rig.session.loggedIn);
+        QVERIFY(win.w.loginViewShown());
+        QTRY_COMPARE(rig.sim.reports(QStringLiteral("set_jsonData_1")), 1);
+    }
+
+    // A login whose request failed says so as always, and beneath it what the service notice
+    // says of that kind of failure.
+    void failedLoginRequestsSayWhatToDo_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("hint");
+        const QString connection =
+            QStringLiteral("서버에 연결할 수 없습니다. 네트워크 연결을 확인해주세요.");
+        QTest::newRow("certificate nobody trusts")
+            << QStringLiteral("tls")
+            << QStringLiteral("서버의 인증서를 확인할 수 없습니다. 관리자에게 문의해주세요.");
+        QTest::newRow("redirect elsewhere")
+            << QStringLiteral("redirect")
+            << QStringLiteral("서버의 응답이 올바르지 않습니다. 관리자에게 문의해주세요.");
+        QTest::newRow("500") << QStringLiteral("500")
+                             << QStringLiteral(
+                                    "서버에서 오류가 발생했습니다. 잠시후 다시 시도하세요.");
+        QTest::newRow("cut answer") << QStringLiteral("cut") << connection;
+        QTest::newRow("refused") << QStringLiteral("refused") << connection;
+    }
+    void failedLoginRequestsSayWhatToDo() {
+        QFETCH(QString, fault);
+        QFETCH(QString, hint);
+        ClientRig rig(5);
+        Hosts hosts = rig.sim.hosts();
+        // Promises 100 bytes, sends 10 and hangs up.
+        QTcpServer cutting;
+        QVERIFY(cutting.listen(QHostAddress::LocalHost));
+        connect(&cutting, &QTcpServer::newConnection, &cutting, [&] {
+            QTcpSocket *s = cutting.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"return\":");
+                s->disconnectFromHost();
+            });
+        });
+        const auto answer = [](int status, QByteArray location) {
+            return [status, location](const officesim::Request &) {
+                officesim::Response r = officesim::Response::text("{}", status);
+                if (!location.isEmpty())
+                    r.headers.append({"Location", location});
+                return r;
+            };
+        };
+        if (fault == QLatin1String("tls"))
+            hosts.caFile.clear();
+        else if (fault == QLatin1String("redirect"))
+            rig.sim.server().route(QStringLiteral("/Tandrivox/login_ok.php"),
+                                   answer(302, rig.sim.httpBase().toUtf8() + "/Tandrivox/x"));
+        else if (fault == QLatin1String("500"))
+            rig.sim.server().route(QStringLiteral("/Tandrivox/login_ok.php"), answer(500, {}));
+        else if (fault == QLatin1String("cut"))
+            hosts.serviceHttps =
+                QUrl(QStringLiteral("http://127.0.0.1:%1").arg(cutting.serverPort()));
+        else
+            hosts.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:1"));
+        const auto owned = clientOf(rig, hosts);
+        Composition &client = *owned;
+        TmainFrm &w = client.window();
+        rig.prompter.clear();
+        loginAsDemo(w);
+        QCOMPARE(rig.prompter.prompts(),
+                 QList<P::Prompt>{P::msg(QStringLiteral("로그인 실패 다시 시도하세요..\n") + hint,
+                                         QStringLiteral("오류"), Icon::Warning)});
+        QVERIFY(!client.session().loggedIn);
+        QVERIFY(w.loginViewShown());
+        QCOMPARE(client.context().notices.hint(NoticeBoard::Notice::Service), hint);
     }
 
     void unexpectedLoginFailure() {
@@ -295,16 +388,15 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         Hosts down = rig.sim.hosts();
         down.serviceHttps = QUrl(QStringLiteral("https://127.0.0.1:1"));
-        Composition client({rig.prompter, rig.launcher, rig.clock, rig.files, rig.desktop,
-                            rig.drives, rig.lgu, rig.fakeIms},
-                           rig.settings, rig.loginKey, down, rig.ctx.folders, rig.ctx.executable);
+        const auto owned = clientOf(rig, down);
+        Composition &client = *owned;
         TmainFrm &w = client.window();
-        w.FormCreate();
-        w.show();
         child<QCheckBox>(w, "saveCheck")->setChecked(true);
         loginAsDemo(w);
-        QCOMPARE(rig.prompter.last(), P::msg(QStringLiteral("로그인 실패 다시 시도하세요.."),
-                                             QStringLiteral("오류"), Icon::Warning));
+        QCOMPARE(rig.prompter.last(),
+                 P::msg(QStringLiteral("로그인 실패 다시 시도하세요..\n서버에 연결할 수 없습니다. "
+                                       "네트워크 연결을 확인해주세요."),
+                        QStringLiteral("오류"), Icon::Warning));
         QVERIFY(w.loginViewShown());
         QVERIFY(w.isEnabled());
         QCOMPARE(rig.loginKey.value(QStringLiteral("tel")), QString());
@@ -713,6 +805,22 @@ private Q_SLOTS:
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.exitCode(), 0);
         QVERIFY(client.readAllStandardOutput().startsWith("usage: tandrivox"));
+    }
+
+    // A setting the program never reads (a typing error) is refused with the names it knows,
+    // and nothing of the command is stored.
+    void unknownSettingIsRefused() {
+        QProcess client;
+        client.start(QStringLiteral(TDX_BIN_DIR "/tandrivox"),
+                     {QStringLiteral("--setting"), QStringLiteral("u_sk=1"),
+                      QStringLiteral("--setting"), QStringLiteral("service_htps=http://x")});
+        QVERIFY(client.waitForFinished(10000));
+        QCOMPARE(client.exitCode(), 2);
+        const QString err = QString::fromUtf8(client.readAllStandardError());
+        QVERIFY2(err.startsWith(QStringLiteral("unknown setting service_htps;")), qPrintable(err));
+        for (const QString &name : Settings::knownNames())
+            QVERIFY2(err.contains(name), qPrintable(name));
+        QVERIFY(client.readAllStandardOutput().isEmpty()); // not even the known one was set
     }
 
     void webLinksOpenInTheBrowser() {

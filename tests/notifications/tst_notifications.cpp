@@ -6,6 +6,7 @@
 #include "notifications/notificationsfeature.h"
 #include "notifications/toasts.h"
 #include "officesim/demodata.h"
+#include "platform/gui/messageboxprompter.h"
 #include "session/callstate.h"
 #include "support/client/clientrig.h"
 #include "support/widgets.h"
@@ -303,6 +304,50 @@ private Q_SLOTS:
         n.showSmsAlert(lines);
         QCOMPARE(n.smsAlert(), alert);
         QVERIFY(alert->isVisible());
+    }
+
+    // What the line and the service bring is shown as typed, in every line of the three windows:
+    // markup is not rendered (no fake warning, no picture read from the disk), and a short SMS of
+    // nested tables lays out as fast as any other.
+    void outsideTextIsShownAsTyped_data() {
+        QTest::addColumn<QString>("text");
+        QString nested;
+        for (int i = 0; i < 20; ++i)
+            nested += QStringLiteral("<table><tr><td>");
+        QTest::newRow("nested tables") << nested + QStringLiteral("x");
+        QTest::newRow("picture") << QStringLiteral("<img src=\"file:///etc/hostname\">");
+        QTest::newRow("bold") << QStringLiteral("<b>긴급</b> 세무서");
+        QTest::newRow("red link") << QStringLiteral("<a href=\"http://x\"><font color=red>경고");
+    }
+    void outsideTextIsShownAsTyped() {
+        QFETCH(QString, text);
+        ClientRig rig(30);
+        NotificationsFeature &n = rig.client.notifications();
+        AlertLines lines;
+        lines.number = lines.company = lines.detail = lines.employee = text;
+        n.showRingingAlert(lines);
+        n.showSmsAlert(lines);
+        n.showNotification(QStringLiteral("ooo_q"), text);
+        for (QWidget *w :
+             {static_cast<QWidget *>(n.ringingAlert()), static_cast<QWidget *>(n.smsAlert()),
+              static_cast<QWidget *>(n.toast())}) {
+            for (const QLabel *l : w->findChildren<QLabel *>())
+                QVERIFY2(l->textFormat() == Qt::PlainText, qPrintable(l->objectName()));
+            QVERIFY(!w->grab().isNull());
+        }
+        for (AlertFrm *alert : {n.ringingAlert(), n.smsAlert()})
+            for (const char *line : {"numberLine", "companyLine", "detailLine", "employeeLine"})
+                QCOMPARE(lineText(*alert, line), text);
+        QCOMPARE(lineText(*n.toast(), "kindText"),
+                 QStringLiteral("1:1상담요청(") + text + QLatin1Char(')'));
+
+        // The message boxes of the real prompter, which show the service's messages too.
+        for (bool question : {false, true}) {
+            const auto box = MessageBoxPrompter::box(
+                text, QStringLiteral("알림"), Prompter::Icon::Information, question, nullptr);
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            QCOMPARE(box->text(), text);
+        }
     }
 
     void reminderText_data() {

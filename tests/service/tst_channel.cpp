@@ -232,15 +232,15 @@ private Q_SLOTS:
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0].scheme, QStringLiteral("http"));
         const QByteArray q = reports[0].rawQuery;
-        QVERIFY2(q.startsWith("off_id=demo&telno=0212345678&formname=mainFrm&state=except=%7Ca&b=c%"
-                              "20%B0%A1%7C&param="),
+        QVERIFY2(q.startsWith("off_id=demo&telno=0212345678&formname=mainFrm&state=except%3D%7Ca%"
+                              "26b%3Dc%20%B0%A1%7C&param="),
                  q.constData());
         QVERIFY(q.endsWith("&fcname=get_name"));
         QVERIFY(!q.contains("demo1234"));
-        // The service sees a shortened state and a stray field "b".
+        // The service sees the whole state, its "&" and "=" included.
         QSqlQuery s = rig.sim.server().store().exec(QStringLiteral("SELECT state FROM exceptions"));
         QVERIFY(s.next());
-        QCOMPARE(s.value(0).toString(), QStringLiteral("except=|a"));
+        QCOMPARE(s.value(0).toString(), QStringLiteral("except=|a&b=c 가|"));
         QVERIFY(rig.todaysLog().contains(
             QStringLiteral(" mainFrm_get_name_except=|a&b=c 가|\r\n\r\n")));
 
@@ -268,10 +268,11 @@ private Q_SLOTS:
                              QStringLiteral("{\"a\":\"x&y=z\"}"));
         rig.client.fail(QStringLiteral("mainFrm"), QStringLiteral("get_name"), QStringLiteral("e"));
         const QByteArray q = rig.sim.journal().last()->rawQuery;
-        QVERIFY2(q.contains("&param=http://127.0.0.1:") &&
-                     q.contains("/Tandrivox/get_data.php?param=%7B%22a%22:%22x%7C%7C%7Cy=z%22%7D"
-                                "&fcname=get_name"),
-                 q.constData());
+        QVERIFY2(
+            q.contains("&param=http://127.0.0.1:") &&
+                q.contains("/Tandrivox/get_data.php?param%3D%7B%22a%22:%22x%7C%7C%7Cy%3Dz%22%7D"
+                           "&fcname=get_name"),
+            q.constData());
         QSqlQuery s =
             rig.sim.server().store().exec(QStringLiteral("SELECT param, fcname FROM exceptions"));
         QVERIFY(s.next());

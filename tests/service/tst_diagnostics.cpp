@@ -6,6 +6,7 @@
 #include "support/tempappdir.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace tdx;
@@ -18,16 +19,25 @@ class TestDiagnostics : public QObject {
         o.customers = 5;
         return o;
     }
+    // A client of the demo account against a small officesim.
+    struct Desk {
+        OfficesimFixture sim{small()};
+        TempAppDir app;
+        FakeClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
+        FakePrompter prompter;
+        ServiceClient client{
+            app.path(), sim.hosts(), clock, prompter, [] {
+                return Identity{QString(), QStringLiteral("demo"), QStringLiteral("0212345678")};
+            }};
+    };
 
 private Q_SLOTS:
     void logRetentionKeepsEightyNineDaysBack() {
-        OfficesimFixture sim(small());
-        TempAppDir app;
-        FakeClock clock(QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
-        FakePrompter prompter;
-        ServiceClient client(app.path(), sim.hosts(), clock, prompter, [] {
-            return Identity{QString(), QStringLiteral("demo"), QStringLiteral("0212345678")};
-        });
+        Desk desk;
+        OfficesimFixture &sim = desk.sim;
+        TempAppDir &app = desk.app;
+        FakeClock &clock = desk.clock;
+        ServiceClient &client = desk.client;
         const QDate today = clock.today();
         const QStringList names = {
             QStringLiteral("log_%1.txt")
@@ -99,10 +109,29 @@ private Q_SLOTS:
                      cp949::encode(QStringLiteral("녹취시작")) + "\r\n\r\n");
     }
 
+    // A failure message that holds "&name=value" stays inside its own field: the service stores
+    // the whole state, the account and the label as they were, and no field of the message's.
+    void reportValuesStayOneField() {
+        Desk desk;
+        OfficesimFixture &sim = desk.sim;
+        ServiceClient &client = desk.client;
+        const QString state = QStringLiteral("except=|x&off_id=INJECTED&fcname=INJECTED=1|");
+        client.report(QStringLiteral("mainFrm"), QStringLiteral("get_name"), state);
+        QSqlQuery q = sim.server().store().exec(
+            QStringLiteral("SELECT off_id, formname, state, fcname FROM exceptions"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("demo"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("mainFrm"));
+        QCOMPARE(q.value(2).toString(), state);
+        QCOMPARE(q.value(3).toString(), QStringLiteral("get_name"));
+        QVERIFY(!q.next());
+    }
+
     void reportEncoding_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QByteArray>("out");
-        QTest::newRow("kept") << "Az09&-./:;=?_" << QByteArray("Az09&-./:;=?_");
+        QTest::newRow("kept") << "Az09-./:;?_" << QByteArray("Az09-./:;?_");
+        QTest::newRow("field separators") << "&a=b" << QByteArray("%26a%3Db");
         QTest::newRow("blank and bar") << "a b|" << QByteArray("a%20b%7C");
         QTest::newRow("korean cp949") << "가" << QByteArray("%B0%A1");
         QTest::newRow("control") << "\r\n" << QByteArray("%0D%0A");

@@ -2,6 +2,7 @@
 #include "slowserver.h"
 #include "support/officesimfixture.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -39,16 +40,25 @@ private Q_SLOTS:
         QCOMPARE(version.body, QByteArray("1.02.47"));
     }
 
-    void httpsFailsAgainstACertificateNobodyTrusts() {
-        officesim::Options stranger;
-        stranger.certFile = QStringLiteral("stranger.pem");
-        stranger.keyFile = QStringLiteral("stranger.key");
-        OfficesimFixture sim(stranger);
+    // Every kind of certificate that does not prove the host is refused before a byte of the
+    // request is sent.
+    void httpsFailsAgainstABadCertificate_data() {
+        QTest::addColumn<QString>("certificate");
+        QTest::newRow("self-signed") << QStringLiteral("stranger");
+        QTest::newRow("expired") << QStringLiteral("expired");
+        QTest::newRow("another host") << QStringLiteral("elsewhere");
+    }
+    void httpsFailsAgainstABadCertificate() {
+        QFETCH(QString, certificate);
+        officesim::Options bad;
+        bad.certFile = certificate + QStringLiteral(".pem");
+        bad.keyFile = certificate + QStringLiteral(".key");
+        OfficesimFixture sim(bad);
         QVERIFY2(sim.ok(), qPrintable(sim.error()));
         HttpClient client(sim.hosts());
-        const HttpReply reply = client.get(
-            sim.hosts().service(Hosts::Scheme::Https, QStringLiteral("/Tandrivox/version.txt")),
-            7000);
+        const HttpReply reply = client.post(
+            sim.hosts().service(Hosts::Scheme::Https, QStringLiteral("/Tandrivox/login_ok.php")),
+            "param={}", 7000);
         QVERIFY(!reply.ok);
         QVERIFY(!reply.error.isEmpty());
         QCOMPARE(reply.failure, HttpReply::Failure::Tls);
@@ -91,6 +101,41 @@ private Q_SLOTS:
         QCOMPARE(refused.failure, HttpReply::Failure::Connection);
     }
 
+    // A service that drops the connection without answering: the request was sent once and
+    // failed, whatever it was. Sending it again is the caller's decision (a login, an SMS or a
+    // report must not arrive twice because the network layer retried it on its own).
+    void aDroppedRequestIsNotSentAgain_data() {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::newRow("POST") << QByteArray("POST");
+        QTest::newRow("GET") << QByteArray("GET");
+    }
+    void aDroppedRequestIsNotSentAgain() {
+        QFETCH(QByteArray, verb);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QByteArrayList received;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                s->setParent(&server);
+                connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                    const QByteArray got = s->readAll();
+                    if (got.contains(' '))
+                        received << got.left(got.indexOf(' '));
+                    s->abort(); // read, and gone without a word
+                });
+            }
+        });
+        const QUrl url(
+            QStringLiteral("http://127.0.0.1:%1/Tandrivox/login_ok.php").arg(server.serverPort()));
+        HttpClient client{Hosts{}};
+        const HttpReply r =
+            verb == "POST" ? client.post(url, "param={}", 7000) : client.get(url, 7000);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.failure, HttpReply::Failure::Connection);
+        // Anything sent again would have arrived while the reply waited for it.
+        QCOMPARE(received, QByteArrayList{verb});
+    }
+
     // A redirect is followed within its origin only; another scheme or port is another origin.
     void redirectsStayInTheirOrigin() {
         OfficesimFixture sim;
@@ -116,6 +161,20 @@ private Q_SLOTS:
         QVERIFY(!away.ok);
         QCOMPARE(away.failure, HttpReply::Failure::Redirect);
         QVERIFY(away.body.isEmpty());
+
+        // Another host on the same port, and a file of this machine, are other origins too.
+        QByteArray otherHost = sim.httpBase().toUtf8() + "/Tandrivox/version.txt";
+        otherHost.replace("127.0.0.1", "localhost");
+        QVERIFY(otherHost.contains("localhost"));
+        sim.server().route(QStringLiteral("/host"), redirect(otherHost));
+        sim.server().route(QStringLiteral("/file"), redirect("file:///etc/hostname"));
+        for (const char *path : {"/host", "/file"}) {
+            const HttpReply r = client.get(
+                sim.hosts().service(Hosts::Scheme::Http, QString::fromLatin1(path)), 7000);
+            QVERIFY2(!r.ok, path);
+            QCOMPARE(r.failure, HttpReply::Failure::Redirect);
+            QVERIFY(r.body.isEmpty());
+        }
         QCOMPARE(sim.journal().withPath(QStringLiteral("/Tandrivox/version.txt")).size(), 1);
     }
 
@@ -166,6 +225,7 @@ private Q_SLOTS:
             const QString target = dir.filePath(QStringLiteral("other.wav"));
             r = client.download(QUrl(sim.httpBase() + QString::fromLatin1(path)), target, 5000);
             QVERIFY2(!r.ok, path);
+            qWarning("%s %d %s", path, int(r.failure), qPrintable(r.error));
             QVERIFY2(!QFile::exists(target), path);
         }
         // Nothing but the whole file is left in the folder (no temporary name).
@@ -205,6 +265,33 @@ private Q_SLOTS:
         QVERIFY(!reply.ok);
         QVERIFY(reply.body.isEmpty());
         QCOMPARE(reply.failure, HttpReply::Failure::TooLarge);
+    }
+
+    // A small compressed answer that inflates past all measure (40 MB of zeros in 40 KB of
+    // gzip) is refused as it inflates, as an answer too large.
+    void aCompressedBombIsCutOff() {
+        QProcess gzip;
+        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+        QVERIFY(gzip.waitForStarted());
+        gzip.write(QByteArray(40 * 1024 * 1024, '\0'));
+        gzip.closeWriteChannel();
+        QVERIFY(gzip.waitForFinished());
+        const QByteArray bomb = gzip.readAllStandardOutput();
+        QVERIFY(bomb.size() < 100 * 1024);
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        sim.server().route(QStringLiteral("/bomb"), [bomb](const officesim::Request &) {
+            officesim::Response r = officesim::Response::text(bomb);
+            r.headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
+            return r;
+        });
+        const HttpReply reply =
+            HttpClient(sim.hosts())
+                .get(sim.hosts().service(Hosts::Scheme::Http, QStringLiteral("/bomb")), 7000);
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.failure, HttpReply::Failure::TooLarge);
+        QVERIFY(reply.body.isEmpty());
+        QCOMPARE(HttpClient::kMaxBody, 32LL * 1024 * 1024);
     }
 };
 

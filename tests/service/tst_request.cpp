@@ -152,23 +152,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
             << QStringList{QStringLiteral("［x］"), QStringLiteral("l1\r\nl2"),
                            QStringLiteral("it'")};
-        // Bytes that are no UTF-8 are not refused: they read as replacement characters, as
-        // many as Qt's own decoder gives for them (the slow path and the fast one agree).
+        // Every form of UTF-8 that is whole reads as its characters (bytes that are no UTF-8
+        // are no value: see unreadableRowsEndTheAnswer).
         QTest::newRow("utf-8 edges")
-            << QByteArray(
-                   "{\"return\":[{\"emoji\":\"%f0%9f%98%80\",\"bad\":\"a%ffb\",\"cut\":\"x%ea%b0\","
-                   "\"pct\":\"100%%\",\"overlong\":\"%c0%afz\",\"surrogate\":\"%ed%a0%80\","
-                   "\"nbsp\":\"%c2%a0y%e3%80%80\",\"mixed\":\"%dd\xa2\"}]}")
-            << O::Rows << 1 << QStringList{QStringLiteral("emoji"),    QStringLiteral("bad"),
-                                           QStringLiteral("cut"),      QStringLiteral("pct"),
-                                           QStringLiteral("overlong"), QStringLiteral("surrogate"),
-                                           QStringLiteral("nbsp"),     QStringLiteral("mixed")}
-            << QStringList{QString::fromUtf8("\xf0\x9f\x98\x80"), QStringLiteral("a\uFFFDb"),
-                           QStringLiteral("x\uFFFD\uFFFD"), QStringLiteral("100%"),
-                           QStringLiteral("\uFFFD\uFFFDz"), QStringLiteral("\uFFFD\uFFFD\uFFFD"),
-                           QStringLiteral("y"),
-                           // an escaped lead byte and a raw trail byte are no character
-                           QStringLiteral("\uFFFD\uFFFD")};
+            << QByteArray("{\"return\":[{\"emoji\":\"%f0%9f%98%80\",\"pct\":\"100%%\","
+                          "\"nbsp\":\"%c2%a0y%e3%80%80\",\"raw\":\"\xea\xb0\x80%ea%b0%80\"}]}")
+            << O::Rows << 1
+            << QStringList{QStringLiteral("emoji"), QStringLiteral("pct"), QStringLiteral("nbsp"),
+                           QStringLiteral("raw")}
+            << QStringList{QString::fromUtf8("\xf0\x9f\x98\x80"), QStringLiteral("100%"),
+                           QStringLiteral("y"), QStringLiteral("가가")};
         QTest::newRow("json values")
             << QByteArray("{\"return\":[{\"n\":12,\"d\":1.5,\"t\":true,\"f\":false,\"z\":null}]}")
             << O::Rows << 1
@@ -223,6 +216,28 @@ private Q_SLOTS:
         QCOMPARE(t.value(9, 0), QString());
     }
 
+    // One row of many fields (a hostile or broken service) fills as many columns, each in its
+    // place, and the rows after it are read by position as usual.
+    void wideRowFlattens() {
+        constexpr int kFields = 20000;
+        QByteArray answer = "{\"return\":[{";
+        for (int i = 0; i < kFields; ++i)
+            answer += (i ? ",\"f" : "\"f") + QByteArray::number(i) + "\":\"v" +
+                      QByteArray::number(i) + '"';
+        answer += "},{\"x\":\"second\"}]}";
+        ResponseTable t;
+        const auto r = flatten(answer, t);
+        QCOMPARE(r.outcome, FlattenResult::Outcome::Rows);
+        QCOMPARE(r.failedRow, -1);
+        QCOMPARE(t.rowCount(), 2);
+        QCOMPARE(t.columnCount(), kFields);
+        QCOMPARE(t.columns().constLast(), QStringLiteral("f19999"));
+        QCOMPARE(t.value(0, QStringLiteral("f12345")), QStringLiteral("v12345"));
+        QCOMPARE(t.value(0, kFields - 1), QStringLiteral("v19999"));
+        QCOMPARE(t.value(1, 0), QStringLiteral("second"));
+        QCOMPARE(t.value(1, 1), QString());
+    }
+
     // A row that cannot be read ends the answer: the rows before it stay, it and the rows after
     // it are dropped, so no caller reads their empty values as an answer.
     void unreadableRowsEndTheAnswer_data() {
@@ -233,6 +248,13 @@ private Q_SLOTS:
         QTest::newRow("lone percent") << QByteArray("{\"a\":\"50%\"}");
         QTest::newRow("half escape") << QByteArray("{\"a\":\"x%4\"}");
         QTest::newRow("nested value") << QByteArray("{\"a\":{\"b\":\"1\"}}");
+        // Bytes that are no UTF-8, escaped or raw, would read as "����": no value either.
+        QTest::newRow("not utf-8") << QByteArray("{\"a\":\"%ff%fe%fd%fc\"}");
+        QTest::newRow("cut sequence") << QByteArray("{\"a\":\"x%ea%b0\"}");
+        QTest::newRow("overlong") << QByteArray("{\"a\":\"%c0%afz\"}");
+        QTest::newRow("surrogate") << QByteArray("{\"a\":\"%ed%a0%80\"}");
+        QTest::newRow("escaped lead, raw trail") << QByteArray("{\"a\":\"%dd\xa2\"}");
+        QTest::newRow("raw byte") << QByteArray("{\"a\":\"\xff\"}");
     }
     void unreadableRowsEndTheAnswer() {
         QFETCH(QByteArray, bad);

@@ -20,15 +20,25 @@ static QMessageBox::Icon boxIcon(Prompter::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+std::unique_ptr<QMessageBox> MessageBoxPrompter::box(const QString &text, const QString &caption,
+                                                     Icon icon, bool question, QWidget *owner) {
+    auto b = std::make_unique<QMessageBox>(
+        boxIcon(icon), caption, QString(),
+        question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+    b->setTextFormat(Qt::PlainText);
+    b->setText(text);
+    if (question)
+        b->setDefaultButton(QMessageBox::Ok);
+    return b;
+}
+
 void MessageBoxPrompter::showMessage(const QString &text, const QString &caption, Icon icon) {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, m_owner);
-    box.exec();
+    box(text, caption, icon, false, m_owner)->exec();
 }
 
 Prompter::Answer MessageBoxPrompter::ask(const QString &text, const QString &caption, Icon icon) {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, m_owner);
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return box(text, caption, icon, true, m_owner)->exec() == QMessageBox::Ok ? Answer::Ok
+                                                                              : Answer::Cancel;
 }
 
 } // namespace tdx
