@@ -838,6 +838,63 @@ private Q_SLOTS:
         QVERIFY(r.listed().isEmpty());
     }
 
+    // The SK Broadband save is queued and runs beside the event poll: the poll's handler returns
+    // at once and the next event is handled while the recording downloads. Numbers from the line
+    // name nothing outside the tree; steps that cannot succeed end with one report.
+    void skbSaveBesideThePoll() {
+        ClientRig rig(5);
+        QVERIFY(rig.login() == LoginFlow::Outcome::LoggedIn);
+        CallState call;
+        CentrexClient centrex(rig.ctx);
+        Recorder recorder(rig.ctx, call, centrex);
+        officesim::Recordings &recs = rig.sim.server().line().recordings();
+        const int id = recs.add(kDesk, QStringLiteral("01055554444"), true, rig.clock.now(), 500);
+        HttpClient(rig.sim.hosts())
+            .post(QUrl(rig.sim.httpBase() + QStringLiteral("/sim/download")), "stall=0.6", 5000);
+        QElapsedTimer t;
+        t.start();
+        recorder.saveSkb(QStringLiteral("/../../../../../../../pwned"),
+                         QStringLiteral("../../own-escape"),
+                         rig.sim.server().line().recordingAddress(id), CallState::Incoming);
+        QVERIFY(t.elapsed() < 400);
+        bool downloading = false;
+        QTimer::singleShot(300, [&] { downloading = recorder.busy(); });
+        QTRY_COMPARE(kinds(rig, "update_recordFile"), 1);
+        QVERIFY(downloading);
+        const QString name = rig.sim.journal()
+                                 .withKind(QStringLiteral("update_recordFile"))
+                                 .last()
+                                 .field(QStringLiteral("c_recordFile"));
+        QCOMPARE(name, records::skbFileName(kDesk, QString(), rig.clock.now()));
+        QCOMPARE(
+            readAll(QDir(records::tree(rig.app.path(), kDesk, rig.clock.today())).filePath(name)),
+            recs.wav(id));
+        QVERIFY(!QFileInfo::exists(rig.app.file(QStringLiteral("record/own-escape"))));
+
+        // A file:// address never heals: given up at once. A page instead of the recording:
+        // tried a few times, then given up. One report each.
+        rig.sim.server().route(QStringLiteral("/sim/rec/page.wav"), [](const officesim::Request &) {
+            return officesim::Response::html("<html>login</html>");
+        });
+        recorder.saveSkb(QStringLiteral("0299998888"), kDesk, QStringLiteral("file:///etc/passwd"),
+                         CallState::Incoming);
+        QTRY_COMPARE(recorder.pendingCount(), 0);
+        QCOMPARE(rig.sim.reports(QStringLiteral("save_record")), 1);
+        recorder.saveSkb(QStringLiteral("0299998888"), kDesk,
+                         rig.sim.httpBase() + QStringLiteral("/sim/rec/page.wav"),
+                         CallState::Incoming);
+        QTRY_COMPARE(rig.sim.journal().withPath(QStringLiteral("/sim/rec/page.wav")).size(), 1);
+        QTRY_VERIFY(!recorder.busy());
+        QCOMPARE(recorder.pendingCount(), 1);
+        for (int i = 1; i < Recorder::kMaxTries; ++i)
+            recorder.retryPending();
+        QCOMPARE(recorder.pendingCount(), 0);
+        QCOMPARE(rig.sim.reports(QStringLiteral("save_record")), 2);
+        recorder.retryPending();
+        QCOMPARE(rig.sim.reports(QStringLiteral("save_record")), 2);
+        QCOMPARE(kinds(rig, "update_recordFile"), 1);
+    }
+
     void skbSave() {
         ClientRig rig(20);
         CallDesk d(rig);
