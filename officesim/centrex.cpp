@@ -74,6 +74,11 @@ Centrex::Centrex(Server &server, Line &line) : m_server(server), m_line(line) {
         m_brokenDownloads = qMax(1, r.value("fail").toInt());
         return switched(r);
     });
+    // Every web session ends, as the site's own expiry ends them.
+    server.route(QStringLiteral("/sim/centrex/expire"), [this](const Request &r) {
+        m_sessions.clear();
+        return switched(r);
+    });
     server.route(QStringLiteral("/sim/centrex/smsstep"), [this](const Request &r) {
         m_smsStep = r.value("on") != QLatin1String("0");
         return switched(r);
@@ -250,9 +255,7 @@ Response Centrex::download(const Request &r) {
     if (!rec || r.value("prefix") != prefixOf(s->account) ||
         r.value("proxyip") != QLatin1String(kProxyIp) || r.value("naesun") != name.left(4))
         return Response::text("파일이 존재하지 않습니다.", 404);
-    Response wav;
-    wav.contentType = "audio/wav";
-    wav.body = Recordings::wav(rec->id);
+    Response wav = m_line.recordings().serve(rec->id);
     wav.headers.append({"Content-Disposition", "attachment; filename=\"" + name.toUtf8() + '"'});
     if (m_brokenDownloads > 0) {
         --m_brokenDownloads;

@@ -5,6 +5,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace officesim {
@@ -77,24 +78,68 @@ Response Response::json(const QByteArray &body) {
 HttpFront::HttpFront(QString scheme, Handler handler, QObject *parent)
     : QAbstractHttpServer(parent), m_scheme(std::move(scheme)), m_handler(std::move(handler)) {}
 
-static void respond(QHttpServerResponder &responder, const Response &r,
-                    QTcpSocket *socket = nullptr) {
+namespace {
+
+// One chunk of a chunked body.
+QByteArray chunk(const QByteArray &bytes) {
+    return bytes.isEmpty() ? QByteArray()
+                           : QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+}
+
+// Writes the body's parts as the response frames them, a pause before each after the first. The
+// end of a chunked body is its empty chunk, the end of an unframed one (or of one cut short) the
+// connection's close.
+void writeParts(QTcpSocket *socket, const Response &r, QList<QByteArray> parts, bool cut) {
+    const QByteArray part = parts.takeFirst();
+    socket->write(r.framing == Response::Framing::Chunked ? chunk(part) : part);
+    if (!parts.isEmpty()) {
+        QTimer::singleShot(r.pauseMs, socket,
+                           [socket, r, parts, cut] { writeParts(socket, r, parts, cut); });
+        return;
+    }
+    if (r.framing == Response::Framing::Chunked && !cut)
+        socket->write("0\r\n\r\n");
+    if (r.framing == Response::Framing::Close || cut)
+        socket->disconnectFromHost();
+}
+
+void respond(QHttpServerResponder &responder, const Response &r, QTcpSocket *socket = nullptr) {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(r.status));
     responder.writeHeader("Content-Type", r.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(r.body.size()));
+    if (r.framing == Response::Framing::Length)
+        responder.writeHeader("Content-Length", QByteArray::number(r.body.size()));
+    else if (r.framing == Response::Framing::Chunked)
+        responder.writeHeader("Transfer-Encoding", "chunked");
+    else
+        responder.writeHeader("Connection", "close");
     responder.writeHeader("Cache-Control", "no-store");
     for (const auto &h : r.headers)
         responder.writeHeader(h.first, h.second);
-    if (r.cutAfter < 0 || !socket) {
+    const bool plain = r.framing == Response::Framing::Length && r.pauses <= 0 && r.cutAfter < 0;
+    if (!socket || plain) {
         responder.writeBody(r.body);
         return;
     }
-    responder.writeBody(r.body.left(r.cutAfter));
-    socket->disconnectFromHost();
+    const bool cut = r.cutAfter >= 0;
+    const QByteArray body = cut ? r.body.left(r.cutAfter) : r.body;
+    // The responder ends the header block; the body goes straight to the socket, framed by hand.
+    responder.writeBody(QByteArray());
+    QList<QByteArray> parts;
+    const qsizetype n = qMax(1, r.pauses + 1);
+    const qsizetype step = (body.size() + n - 1) / n;
+    for (qsizetype i = 0; i < n; ++i)
+        parts << body.mid(i * step, step);
+    writeParts(socket, r, parts, cut);
 }
+
+} // namespace
 
 bool HttpFront::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
     QHttpServerResponder responder = makeResponder(request, socket);
+    if (request.url().toEncoded().size() > kMaxUrl) {
+        respond(responder, Response::text("request-URI too long", 414));
+        return true;
+    }
     if (request.body().size() > kMaxBody) {
         respond(responder, Response::text("request body too large", 413));
         return true;

@@ -40,6 +40,12 @@ struct Response {
     // When set, the body stops after this many bytes and the connection closes: a transfer
     // broken half way.
     qint64 cutAfter = -1;
+    // How the body's end is told: by its length, by chunks, or by closing the connection.
+    enum class Framing { Length, Chunked, Close };
+    Framing framing = Framing::Length;
+    // The body in `pauses` + 1 equal parts with `pauseMs` of silence between two.
+    int pauses = 0;
+    int pauseMs = 0;
 
     static Response text(const QByteArray &body, int status = 200);
     static Response html(const QByteArray &body);
@@ -54,6 +60,8 @@ class HttpFront final : public QAbstractHttpServer {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxBody = 16LL * 1024 * 1024;
+    // A request line longer than a web server takes is answered 414, as Apache does.
+    static constexpr qsizetype kMaxUrl = 8 * 1024;
 
     HttpFront(QString scheme, Handler handler, QObject *parent = nullptr);
 

@@ -745,11 +745,13 @@ void Line::endLeg(Desk &desk, End why) {
     const int id = desk.call;
     const bool connected = desk.connectedAt.isValid();
     QString address;
+    // A recording lasts as long as the call was talked.
+    const qint64 talked = connected ? desk.connectedAt.msecsTo(m_server.now()) : 0;
     if (desk.imsRecording)
         address = recordingAddress(
-            m_recordings.add(desk.phone, desk.other, desk.incoming, desk.connectedAt));
+            m_recordings.add(desk.phone, desk.other, desk.incoming, desk.connectedAt, talked));
     if (desk.centrexRecording)
-        m_recordings.addCentrex(desk.phone, desk.other, desk.incoming, desk.connectedAt);
+        m_recordings.addCentrex(desk.phone, desk.other, desk.incoming, desk.connectedAt, talked);
     writeHistory(desk, why);
 
     if (!isIms(desk)) {
@@ -839,7 +841,8 @@ void Line::termRecStop(Desk &desk) {
         return;
     }
     desk.imsRecording = 0;
-    const int id = m_recordings.add(desk.phone, desk.other, desk.incoming, desk.connectedAt);
+    const int id = m_recordings.add(desk.phone, desk.other, desk.incoming, desk.connectedAt,
+                                    desk.connectedAt.msecsTo(m_server.now()));
     imsEvent(desk, svc::kTermRec, evt::kStopRecord, res::kSuccess, desk.other, desk.phone,
              recordingAddress(id));
 }

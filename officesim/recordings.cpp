@@ -9,8 +9,9 @@
 namespace officesim {
 
 int Recordings::add(const QString &desk, const QString &other, bool incoming,
-                    const QDateTime &start) {
+                    const QDateTime &start, qint64 talkedMs) {
     Recording r;
+    r.talkedMs = qMax<qint64>(0, talkedMs);
     r.id = ++m_next;
     r.desk = desk;
     r.other = other;
@@ -21,8 +22,8 @@ int Recordings::add(const QString &desk, const QString &other, bool incoming,
 }
 
 int Recordings::addCentrex(const QString &desk, const QString &other, bool incoming,
-                           const QDateTime &start) {
-    const int id = add(desk, other, incoming, start);
+                           const QDateTime &start, qint64 talkedMs) {
+    const int id = add(desk, other, incoming, start, talkedMs);
     // Two calls in the same second to the same number would share a name: the later one is
     // named a second later, as the Centrex server files it.
     QDateTime at = start;
@@ -69,12 +70,31 @@ int Recordings::deleteCentrex(const QString &desk, const QStringList &names) {
     return deleted;
 }
 
-QByteArray Recordings::wav(int id) {
+QByteArray Recordings::wav(int id) const {
+    const Recording *r = find(id);
+    return tone(id, r ? r->talkedMs : 0);
+}
+
+Response Recordings::serve(int id) {
+    Response wav;
+    wav.contentType = "audio/wav";
+    wav.body = this->wav(id);
+    if (m_delivery.times > 0) {
+        --m_delivery.times;
+        wav.framing = m_delivery.framing;
+        wav.pauses = m_delivery.pauses;
+        wav.pauseMs = m_delivery.pauseMs;
+    }
+    return wav;
+}
+
+QByteArray Recordings::tone(int id, qint64 ms) {
     constexpr int kRate = 8000;
-    constexpr int kSamples = kRate;
+    // Recordings end with their call; one past two hours is a stuck line, not a call.
+    const qint64 samples = qMin<qint64>(ms, 2LL * 3600 * 1000) * kRate / 1000;
     const double pitch = 300 + (id * 53) % 900; // Hz
-    QByteArray data(kSamples * 2, '\0');
-    for (int i = 0; i < kSamples; ++i) {
+    QByteArray data(samples * 2, '\0');
+    for (qint64 i = 0; i < samples; ++i) {
         const auto v =
             qint16(std::lround(6000 * std::sin(2 * std::numbers::pi * pitch * i / kRate)));
         qToLittleEndian(v, data.data() + i * 2);

@@ -59,6 +59,8 @@ public:
 
     // A handler for an exact path; the request is journalled before it runs.
     void route(const QString &path, Handler handler);
+    // The handler of an exact path (a test wraps it to make one operation fail).
+    Handler handler(const QString &path) const { return m_routes.value(path); }
     // A handler for every path below a prefix (exact routes win).
     void routePrefix(const QString &prefix, Handler handler);
 

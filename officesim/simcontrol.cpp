@@ -90,10 +90,26 @@ void registerLineControl(Server &server, Line &line) {
         const int id = name.chopped(4).toInt(&ok);
         if (!name.endsWith(QLatin1String(".wav")) || !ok || !l->recordings().find(id))
             return Response::text("not found", 404);
-        Response resp;
-        resp.contentType = "audio/wav";
-        resp.body = Recordings::wav(id);
-        return resp;
+        return l->recordings().serve(id);
+    });
+    // How the next recordings are handed out (both the Centrex downloads and the addresses the
+    // line announces): "framing" = "chunked" or "close" (no length), "stall" = seconds of silence
+    // within the body, "pauses" = how many such silences (one unless told), "times" = how many
+    // downloads.
+    server.route(QStringLiteral("/sim/download"), [l](const Request &r) {
+        Recordings::Delivery d;
+        const QString framing = r.value("framing");
+        if (framing == QLatin1String("chunked"))
+            d.framing = Response::Framing::Chunked;
+        else if (framing == QLatin1String("close"))
+            d.framing = Response::Framing::Close;
+        else if (!framing.isEmpty() && framing != QLatin1String("length"))
+            return outcome(false, QStringLiteral("download"), r);
+        d.pauseMs = int(qBound(0.0, r.value("stall").toDouble() * 1000, 600000.0));
+        d.pauses = d.pauseMs > 0 ? qBound(1, r.value("pauses").toInt(), 100) : 0;
+        d.times = qMax(1, r.value("times").toInt());
+        l->recordings().setDelivery(d);
+        return outcome(true, QStringLiteral("download"), r);
     });
 }
 

@@ -165,7 +165,8 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
                 !tooLarge && !unwritten)
                 store(reply->readAll());
         });
-    // The transfer time-out restarts with every byte; this one does not.
+    // The transfer time-out restarts with every byte; this one does not. A download is bounded by
+    // silence alone: a long recording over a slow link is no failure, a stalled one is.
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
@@ -175,10 +176,13 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {
-        deadline.start(timeoutMs);
+        if (!sink)
+            deadline.start(timeoutMs);
         loop.exec();
     }
     deadline.stop();
+    // The wait can end without the answer: the program is leaving (every event loop quits).
+    const bool cut = !reply->isFinished();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (unwritten) {
@@ -190,6 +194,9 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
     } else if (late) {
         result.error = QStringLiteral("no whole answer within %1 ms").arg(timeoutMs);
         result.failure = HttpReply::Failure::Timeout;
+    } else if (cut) {
+        result.error = QStringLiteral("the answer was cut short: the program is ending");
+        result.failure = HttpReply::Failure::Connection;
     } else {
         if (reply->isOpen()) {
             if (sink && result.status < 400)

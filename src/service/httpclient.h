@@ -38,7 +38,8 @@ struct HttpReply {
 // event loop that keeps timers and window events running meanwhile, the hosts' CA certificates
 // trusted in addition to the system's, TLS errors never ignored and redirects only within the
 // same origin. The time-out bounds the whole request, not only the silence between two bytes:
-// a server that trickles its answer cannot hold the caller for longer.
+// a server that trickles its answer cannot hold the caller for longer. A download is the
+// exception: its time-out is for silence, since a large file over a slow link takes its time.
 class HttpClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -52,7 +53,9 @@ public:
 
     // A GET streamed into a file instead of memory: written under a temporary name and put in
     // place only when the whole answer arrived (as many bytes as the server announced, within the
-    // body cap); nothing is left behind otherwise.
+    // body cap); nothing is left behind otherwise. `timeoutMs` is the longest silence. An answer
+    // without a length that the server ends by closing is whole as far as HTTP can tell: the
+    // caller checks what the file says of itself.
     HttpReply download(const QUrl &url, const QString &file, int timeoutMs,
                        const Headers &headers = {}) const;
 

@@ -95,6 +95,7 @@ void TcentrexFrm::onLoadFinished() {
 void TcentrexFrm::readPage(const QString &html) {
     // The page as it was read, for whoever looks into a failed fetch.
     text::writeFile(m_ctx.file(QStringLiteral("content.txt")), html);
+    m_page = html;
     if (html.contains(QLatin1String("btn_login.gif")))
         m_state = QStringLiteral("logout");
     if (html.contains(QStringLiteral("녹음/메모 내역 관리"))) {
@@ -183,11 +184,14 @@ bool TcentrexFrm::loadRecordList(int timeoutMs) {
     return came;
 }
 
-bool TcentrexFrm::open(const QUrl &url, int timeoutMs) {
+bool TcentrexFrm::open(const QUrl &url, int timeoutMs, QString *page) {
     m_document = false;
+    m_page.clear();
     m_browser->navigate(url);
     const bool came = waitFor(m_document, timeoutMs);
     m_document = false;
+    if (page)
+        *page = came ? m_page : QString();
     return came;
 }
 

@@ -44,7 +44,7 @@ public:
     QString prefix() const override { return m_prefix; }
     QString proxyip() const override { return m_proxyip; }
     QByteArray cookieHeader(const QUrl &url) const override;
-    bool open(const QUrl &url, int timeoutMs) override;
+    bool open(const QUrl &url, int timeoutMs, QString *page = nullptr) override;
     void keepAlive(bool on) override;
     void showTiny() override;
     void hideWindow() override;
@@ -68,6 +68,7 @@ private:
     QString m_state;
     QString m_prefix;
     QString m_proxyip;
+    QString m_page; // the last page read
     bool m_document = false;
     bool m_list = false;
 };

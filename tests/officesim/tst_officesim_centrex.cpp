@@ -6,6 +6,7 @@
 #include "wireclient.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,14 +43,18 @@ class TestOfficesimCentrex : public QObject {
         return WebClient(*sim).post(QStringLiteral("/RestApi/") + QLatin1String(service), form);
     }
     // A call to the desk, answered, recorded when `record`, then ended by the caller.
-    void recordedCall(LineDesk &desk, const QString &from, bool record) {
+    // A call talked for `talked` seconds of the service's clock.
+    void recordedCall(LineDesk &desk, const QString &from, bool record, int talked = 1) {
+        const QDateTime at = sim->server().now();
         QVERIFY(sim->server().line().call(from, kDesk, true));
         QVERIFY(sim->server().line().answer(kDesk));
         desk.take(2);
         if (record)
             QCOMPARE(result(rest("startrecord", "id=0212345678&pass=" + kDigest)),
                      QStringLiteral("SUCCESS"));
+        sim->server().setClock([at, talked] { return at.addSecs(talked); });
         QVERIFY(sim->server().line().hangup(from));
+        sim->server().setClock([at] { return at; });
         desk.take();
     }
 
@@ -107,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(desk.login(kDesk));
         QCOMPARE(result(rest("startrecord", "id=0212345678&pass=" + kDigest)),
                  QStringLiteral("FAIL")); // no call in progress
-        recordedCall(desk, QStringLiteral("01055554444"), true);
+        recordedCall(desk, QStringLiteral("01055554444"), true, 4);
         recordedCall(desk, QStringLiteral("01066667777"), false);
         sim->server().setClock([] { return serviceNow().addSecs(75); });
         recordedCall(desk, QStringLiteral("01088889999"), true);
@@ -149,7 +154,9 @@ private Q_SLOTS:
         QCOMPARE(first.status, 200);
         QVERIFY(first.complete);
         QCOMPARE(first.body.left(4), QByteArray("RIFF"));
-        QCOMPARE(first.body.size(), 44 + 16000);
+        // 8 kHz, 16-bit mono, as long as the call was talked.
+        QCOMPARE(first.body.size(), 44 + 4 * 16000);
+        QCOMPARE(second.body.size(), 44 + 16000);
         QVERIFY(first.body != second.body);
         QCOMPARE(fetch(names[0], "R0212345679").status, 404);
         QCOMPARE(fetch(QStringLiteral("5678_20261211100000_01066667777.wav")).status, 404);
@@ -160,6 +167,27 @@ private Q_SLOTS:
         QVERIFY(!broken.complete);
         QVERIFY(broken.body.size() < first.body.size());
         QCOMPARE(fetch(names[0]).body, first.body);
+        QVERIFY(first.length);
+
+        // The delivery switches: no length (chunks, or the connection closed at the end), cut
+        // without a length, silence within the body.
+        for (const char *framing : {"chunked", "close"}) {
+            WebClient(*sim).get(QStringLiteral("/sim/download?framing=") + QLatin1String(framing));
+            const WebClient::Page unframed = fetch(names[0]);
+            QVERIFY2(!unframed.length && unframed.body == first.body, framing);
+        }
+        WebClient(*sim).get(QStringLiteral("/sim/download?framing=close"));
+        WebClient(*sim).get(QStringLiteral("/sim/centrex/download?fail=1"));
+        const WebClient::Page cut = fetch(names[0]);
+        QVERIFY(!cut.length && cut.body.size() < first.body.size());
+        WebClient(*sim).get(QStringLiteral("/sim/download?stall=0.3&pauses=2"));
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(fetch(names[0]).body, first.body);
+        QVERIFY(took.elapsed() >= 550);
+        QCOMPARE(fetch(names[0]).body, first.body); // once only
+        // An address past 8 KB is refused as a web server refuses it.
+        QCOMPARE(web.get(QStringLiteral("/premium/?x=") + QString(9000, u'x')).status, 414);
 
         // Deleting what the page names; the list then has only the rest.
         const WebClient::Page deleted = web.get(
@@ -183,6 +211,11 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             answers << result(rest("recordlist", "id=0212345678&pass=" + kDigest + "&page=1"));
         QCOMPARE(answers, strs({"FAIL", "FAIL", "NO_DATA", "SUCCESS"}));
+
+        // Sessions expire on demand: the site asks for its login again.
+        QVERIFY(web.get(QStringLiteral("/premium/")).body.contains("녹음/메모 내역 관리"));
+        WebClient(*sim).get(QStringLiteral("/sim/centrex/expire"));
+        QVERIFY(web.get(QStringLiteral("/premium/")).body.contains("btn_login.gif"));
     }
 
     void smsSendChecksTheDigestAndDelivers() {

@@ -260,14 +260,18 @@ private Q_SLOTS:
             QVERIFY(act(QStringLiteral("answer"), QStringLiteral("desk=") + kA));
             QCOMPARE(a.take(2), strs({"11/1/0 0212345678 01077778888 20261211100000",
                                       "1/775/0 0212345678 01077778888"}));
+            // Two seconds talked: a recording of two seconds.
+            const QDateTime at = sim->server().now();
+            sim->server().setClock([at] { return at.addSecs(2); });
             QVERIFY(act(QStringLiteral("hangup"), QStringLiteral("desk=") + kA));
             const QStringList end = a.take(3);
+            sim->server().setClock([at] { return at; });
             QCOMPARE(end.value(0), QStringLiteral("1/776/0 0212345678 01077778888"));
             QVERIFY2(end.value(1).startsWith(
                          QLatin1String("1/771/0 0212345678 01077778888 stop http://127.0.0.1:")),
                      qPrintable(end.value(1)));
             QVERIFY(end.value(1).endsWith(QLatin1String(".wav")));
-            QCOMPARE(end.value(2), QStringLiteral("12/1/0 0212345678 01077778888 20261211100000"));
+            QCOMPARE(end.value(2), QStringLiteral("12/1/0 0212345678 01077778888 20261211100002"));
             const Answer wav = get(QUrl(end.value(1).section(QLatin1Char(' '), 4)).path());
             QCOMPARE(wav.status, 200);
             recordings << wav.raw;
@@ -275,7 +279,7 @@ private Q_SLOTS:
         for (const QByteArray &w : recordings) {
             QCOMPARE(w.left(4), QByteArray("RIFF"));
             QCOMPARE(w.mid(8, 8), QByteArray("WAVEfmt "));
-            QCOMPARE(w.size(), 44 + 16000);
+            QCOMPARE(w.size(), 44 + 2 * 16000);
         }
         QVERIFY(recordings[0] != recordings[1]);
         QCOMPARE(get(QStringLiteral("/sim/rec/99.wav")).status, 404);

@@ -204,6 +204,7 @@ WebClient::Page WebClient::send(const QString &pathAndQuery, const QByteArray *f
     page.body = reply->readAll();
     page.url = reply->url();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    page.length = length.isValid();
     page.complete = reply->error() != QNetworkReply::RemoteHostClosedError &&
                     (!length.isValid() || length.toLongLong() == page.body.size());
     reply->deleteLater();

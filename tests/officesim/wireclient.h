@@ -98,6 +98,7 @@ public:
         QByteArray body;
         QUrl url;              // where the redirects ended
         bool complete = false; // the whole body as announced arrived
+        bool length = false;   // a length was announced
     };
     explicit WebClient(tdx::test::OfficesimFixture &sim);
     ~WebClient();

@@ -9,10 +9,15 @@
 #include "telephony/core/recorder.h"
 #include "telephony/core/recordrules.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace tdx;
@@ -97,6 +102,126 @@ struct RecordingDesk {
     int fetches = 0;
 };
 
+// The Centrex web session without a page engine: the site's own login, list page, downloads and
+// deletes over plain requests with the session's cookie. For the recorder's own faults, where the
+// page engine is not the point and would only cost time.
+struct SiteWeb final : CentrexWeb {
+    explicit SiteWeb(ClientRig &rig) : rig(rig) {
+        network.setCookieJar(new QNetworkCookieJar(&network));
+        network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    QString get(const QUrl &url, const QByteArray *body = nullptr) {
+        QNetworkRequest request(url);
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(rig.ctx.hosts().trustedCertificates());
+        request.setSslConfiguration(ssl);
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+        QNetworkReply *reply = body ? network.post(request, *body) : network.get(request);
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+            return {};
+        const QString page = QString::fromUtf8(reply->readAll());
+        delete reply;
+        return page;
+    }
+    bool login() {
+        HttpClient(rig.sim.hosts())
+            .post(QUrl(rig.sim.httpBase() + QStringLiteral("/sim/centrex/smsstep")), "on=0", 5000);
+        const QByteArray form = "id=0212345678&pass=zekvorn5%21";
+        session =
+            get(rig.ctx.hosts().centrexUrl(QStringLiteral("/premium/PHP/web_login.php")), &form)
+                .contains(QStringLiteral("녹음/메모 내역 관리"));
+        return session;
+    }
+    bool loggedIn() const override { return session; }
+    bool loadRecordList(int) override {
+        const QString page =
+            get(rig.ctx.hosts().centrexUrl(QStringLiteral("/premium/backoffice/record_list.html")));
+        m_prefix = records::pageValue(page, QStringLiteral("prefix"));
+        m_proxyip = records::pageValue(page, QStringLiteral("proxyip"));
+        return page.contains(QStringLiteral("녹음파일 리스트"));
+    }
+    QString prefix() const override { return m_prefix; }
+    QString proxyip() const override { return m_proxyip; }
+    QByteArray cookieHeader(const QUrl &url) const override {
+        QByteArray out;
+        for (const QNetworkCookie &c : network.cookieJar()->cookiesForUrl(url))
+            out += (out.isEmpty() ? "" : "; ") + c.toRawForm(QNetworkCookie::NameAndValueOnly);
+        return out;
+    }
+    bool open(const QUrl &url, int, QString *page) override {
+        if (beforeOpen)
+            beforeOpen();
+        opened << url;
+        const QString text = get(url);
+        if (page)
+            *page = text;
+        return !text.isEmpty();
+    }
+    void keepAlive(bool) override {}
+    void showTiny() override {}
+    void hideWindow() override {}
+
+    ClientRig &rig;
+    QNetworkAccessManager network;
+    bool session = false;
+    QString m_prefix, m_proxyip;
+    std::function<void()> beforeOpen;
+    QList<QUrl> opened;
+};
+
+// A logged-in desk whose recorder fetches through SiteWeb; recordings are put in the desk's
+// Centrex account directly.
+struct QuickDesk {
+    explicit QuickDesk(ClientRig &rig) : rig(rig), centrex(rig.ctx) { make(); }
+    void make() {
+        recorder = std::make_unique<Recorder>(rig.ctx, call, centrex);
+        recorder->setWeb(&web);
+        recorder->setSilenceMs(1000);
+    }
+    bool login() {
+        rig.session.telephonyPassword = QStringLiteral("zekvorn5!");
+        rig.settings.write(
+            QStringLiteral("sha512"),
+            QString::fromLatin1(
+                QCryptographicHash::hash("zekvorn5!", QCryptographicHash::Sha512).toHex()));
+        return rig.login() == LoginFlow::Outcome::LoggedIn && web.login();
+    }
+    officesim::Recordings &recs() { return rig.sim.server().line().recordings(); }
+    // A recording of a call with `other`, `ms` long, in the desk's list; its name.
+    QString add(const QString &other = QStringLiteral("01055554444"), bool incoming = true,
+                qint64 ms = 500) {
+        const int id =
+            recs().addCentrex(kDesk, other, incoming, rig.sim.server().now().addSecs(-5), ms);
+        ids.insert(recs().find(id)->name, id);
+        return recs().find(id)->name;
+    }
+    QByteArray wav(const QString &name) { return recs().wav(ids.value(name)); }
+    void post(const QString &path, const QByteArray &body) {
+        HttpClient(rig.sim.hosts()).post(QUrl(rig.sim.httpBase() + path), body, 5000);
+    }
+    QString localFile(const QString &name) {
+        return QDir(records::tree(rig.app.path(), kDesk, records::lguDate(name))).filePath(name);
+    }
+    QStringList reported() {
+        QStringList out;
+        for (const auto &e : rig.sim.journal().withKind(QStringLiteral("update_recordFile")))
+            out << e.field(QStringLiteral("c_recordFile"));
+        return out;
+    }
+    int listed() { return int(recs().centrexList(kDesk).size()); }
+    int deletes() {
+        return int(
+            rig.sim.journal().withPath(QStringLiteral("/premium/PHP/deleteRecordFile.php")).size());
+    }
+
+    ClientRig &rig;
+    CallState call;
+    CentrexClient centrex;
+    SiteWeb web{rig};
+    std::unique_ptr<Recorder> recorder;
+    QHash<QString, int> ids;
+};
+
 int kinds(ClientRig &rig, const char *kind) {
     return int(rig.sim.journal().withKind(QString::fromLatin1(kind)).size());
 }
@@ -122,6 +247,12 @@ private Q_SLOTS:
         QTest::newRow("no such day") << "5678_20261399_x.wav" << false;
         QTest::newRow("no wav") << "5678_20261212_x.exe" << false;
         QTest::newRow("line break") << "5678_20261212_x\n.wav" << false;
+        QTest::newRow("line break at the end") << "5678_20261212_x.wav\n" << false;
+        QTest::newRow("tab") << "5678_20261212_x\t.wav" << false;
+        // What real hosts give: a withheld caller, service codes, an upper-case extension.
+        QTest::newRow("withheld caller") << "5678_20261212093015_.wav" << true;
+        QTest::newRow("star and hash") << "5678_20261212093015_*23#.wav" << true;
+        QTest::newRow("upper case") << "5678_20261212093015_0101234.WAV" << true;
         QTest::newRow("empty") << "" << false;
     }
     void names() {
@@ -144,6 +275,32 @@ private Q_SLOTS:
             QStringLiteral("4567-01055554444_20261212093015.wav"));
         QCOMPARE(records::skbFileName(kDesk, QStringLiteral("0299998888"), t),
                  QStringLiteral("4567-0299998888_20261212093015.wav"));
+        // Numbers from the line keep what a number can hold; nothing climbs out of a tree.
+        QCOMPARE(records::skbFileName(kDesk, QStringLiteral("/../../../../pwned"), t),
+                 QStringLiteral("4567-_20261212093015.wav"));
+        QCOMPARE(records::phoneChars(QStringLiteral("+82-10\n*1#/..")), QStringLiteral("+8210*1#"));
+        QCOMPARE(records::phoneChars(QStringLiteral("../../own-escape")), QString());
+        QVERIFY(records::inside(QStringLiteral("/a/b"), QStringLiteral("/a/b/record/x.wav")));
+        QVERIFY(!records::inside(QStringLiteral("/a/b"), QStringLiteral("/a/b/../bc/x.wav")));
+        QVERIFY(!records::inside(QStringLiteral("/a/b"), QStringLiteral("/a/bc")));
+        QVERIFY(!records::inside(QStringLiteral("/a/b"), QStringLiteral("/a/b")));
+        // Deletes go a few names at a time: no address comes near 8 KB.
+        QStringList many;
+        for (int i = 0; i < 25; ++i)
+            many << QStringLiteral("5678_20261212093015_0105555%1.wav")
+                        .arg(i, 4, 10, QLatin1Char('0'));
+        many << QStringLiteral("5678_20261212_") + QString(180, u'#') + QStringLiteral(".wav");
+        const QList<QStringList> batches = records::deleteBatches(many);
+        QCOMPARE(batches.size(), 3);
+        QCOMPARE(batches.first().size(), 10);
+        QStringList again;
+        for (const QStringList &b : batches) {
+            again += b;
+            QVERIFY(
+                records::deleteQuery(QStringLiteral("R0212345678"), QStringLiteral("10.21.4.7"), b)
+                    .size() < 4096);
+        }
+        QCOMPARE(again, many);
         // The list answers and the names in them, the second member in document order.
         QCOMPARE(records::classify(QStringLiteral("{\"RESULT\":\"FAIL\"}")),
                  records::ListAnswer::Fail);
@@ -179,6 +336,306 @@ private Q_SLOTS:
                  QStringLiteral("a%2Bb%27c%22d"));
     }
 
+    // A recording is whole when its own sizes agree with its length.
+    void wholeRecordings_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("whole");
+        const QByteArray wav = officesim::Recordings::tone(1, 500);
+        const auto riffSize = [](QByteArray b, quint32 size) {
+            qToLittleEndian(size, b.data() + 4);
+            return b;
+        };
+        QTest::newRow("whole") << wav << true;
+        QTest::newRow("no sound") << officesim::Recordings::tone(1, 0) << true;
+        QTest::newRow("cut in the data") << wav.left(wav.size() / 2) << false;
+        QTest::newRow("cut, sizes mended") << riffSize(wav.left(2000), 1992) << false;
+        QTest::newRow("cut in the header") << wav.left(20) << false;
+        QTest::newRow("bytes after the data") << wav + "xx" << false;
+        QTest::newRow("riff too short") << riffSize(wav, quint32(wav.size() - 10)) << false;
+        QTest::newRow("no data chunk") << riffSize(wav.left(36), 28) << false;
+        QTest::newRow("a page") << QByteArray("<html>login</html>") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void wholeRecordings() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, whole);
+        QBuffer b(&file);
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QCOMPARE(records::wavWhole(b), whole);
+    }
+
+    // Each way a host hands a recording out: what arrives whole is stored, reported and deleted
+    // on the site; what was cut or went silent stays on the site and is fetched whole next time.
+    void deliveries_data() {
+        QTest::addColumn<QByteArray>("delivery");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("length") << QByteArray() << false << true;
+        QTest::newRow("closed at the end") << QByteArray("framing=close") << false << true;
+        QTest::newRow("chunked") << QByteArray("framing=chunked") << false << true;
+        // 1.2 s in all, never 1 s without a byte: the limit is for silence, not size.
+        QTest::newRow("steady with pauses") << QByteArray("stall=0.4&pauses=3") << false << true;
+        QTest::newRow("cut, no length") << QByteArray("framing=close") << true << false;
+        QTest::newRow("cut, chunked") << QByteArray("framing=chunked") << true << false;
+        QTest::newRow("cut, with length") << QByteArray() << true << false;
+        QTest::newRow("silent past the limit") << QByteArray("stall=1.5") << false << false;
+    }
+    void deliveries() {
+        QFETCH(QByteArray, delivery);
+        QFETCH(bool, cut);
+        QFETCH(bool, whole);
+        ClientRig rig(5);
+        QuickDesk q(rig);
+        QVERIFY(q.login());
+        const QString name = q.add(QStringLiteral("01055554444"), true, 2000);
+        if (!delivery.isEmpty())
+            q.post(QStringLiteral("/sim/download"), delivery);
+        if (cut)
+            q.post(QStringLiteral("/sim/centrex/download"), "fail=1");
+        q.recorder->t_stoprecordTimer();
+        const QByteArray wav = q.wav(name);
+        QCOMPARE(QFileInfo(q.localFile(name)).exists(), whole);
+        QCOMPARE(q.reported().size(), whole ? 1 : 0);
+        QCOMPARE(q.listed(), whole ? 0 : 1);
+        QCOMPARE(q.deletes(), whole ? 1 : 0);
+        // Nothing but whole recordings in the folder, no temporary name left.
+        QCOMPARE(QDir(QFileInfo(q.localFile(name)).path()).entryList(QDir::Files),
+                 whole ? QStringList{name} : QStringList());
+        if (!whole) {
+            q.recorder->t_stoprecordTimer();
+            QCOMPARE(q.reported(), QStringList{name});
+            QCOMPARE(q.listed(), 0);
+        }
+        QCOMPARE(readAll(q.localFile(name)), wav);
+        QCOMPARE(wav.size(), 44 + 2 * 16000); // as long as the call was talked
+    }
+
+    // A file here from a fetch cut short (the program ended during it) is no recording: it is
+    // fetched again before the site's copy goes.
+    void aPartialFileHereIsFetchedAgain() {
+        ClientRig rig(5);
+        QuickDesk q(rig);
+        QVERIFY(q.login());
+        const QString name = q.add();
+        const QByteArray wav = q.wav(name);
+        QVERIFY(QDir().mkpath(QFileInfo(q.localFile(name)).path()));
+        QFile partial(q.localFile(name));
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write(wav.left(wav.size() / 2));
+        partial.close();
+        q.recorder->t_stoprecordTimer();
+        QCOMPARE(readAll(q.localFile(name)), wav);
+        QCOMPARE(q.reported(), QStringList{name});
+        QCOMPARE(q.listed(), 0);
+        // Ours alone: the recording and its folders.
+        QCOMPARE(QFile::permissions(q.localFile(name)) & 0x0077, QFile::Permissions());
+        QCOMPARE(QFile::permissions(QFileInfo(q.localFile(name)).path()) & 0x0077,
+                 QFile::Permissions());
+        QCOMPARE(QFile::permissions(rig.app.file(QStringLiteral("record"))) & 0x0077,
+                 QFile::Permissions());
+        QCOMPARE(QFile::permissions(rig.app.file(QStringLiteral("record/pending.json"))) & 0x0077,
+                 QFile::Permissions());
+    }
+
+    // Deletes on the site: a few names a request, "삭제완료" only when the site confirmed, a delete
+    // it did not confirm done later, and no name reported twice.
+    void deletesTheSiteConfirms() {
+        ClientRig rig(5);
+        QuickDesk q(rig);
+        QVERIFY(q.login());
+        for (int i = 0; i < 25; ++i)
+            q.add(QStringLiteral("0105555%1").arg(i, 4, 10, QLatin1Char('0')));
+        q.recorder->t_stoprecordTimer();
+        QCOMPARE(q.reported().size(), 25);
+        QCOMPARE(q.listed(), 0);
+        QCOMPARE(q.deletes(), 3);
+        for (const QUrl &url : q.web.opened)
+            QVERIFY(url.toEncoded().size() < 4096);
+        // The site takes no address past 8 KB.
+        const HttpReply longUrl =
+            HttpClient(rig.sim.hosts())
+                .get(rig.ctx.hosts().centrexUrl(QStringLiteral("/premium/?x=") +
+                                                QString(9000, u'a')),
+                     5000);
+        QCOMPARE(longUrl.status, 414);
+
+        // The session ends just before the delete: the site shows its login page.
+        const QString name = q.add();
+        q.web.beforeOpen = [&] {
+            q.post(QStringLiteral("/sim/centrex/expire"), "");
+            q.web.beforeOpen = nullptr;
+        };
+        const auto logged = [&](const QString &text) {
+            return cp949::decode(
+                       rig.app.read(QStringLiteral("log/record_") +
+                                    rig.clock.today().toString(QStringLiteral("yyyyMMdd")) +
+                                    QStringLiteral(".txt")))
+                .contains(text);
+        };
+        q.recorder->t_stoprecordTimer();
+        QCOMPARE(q.reported().count(name), 1);
+        QCOMPARE(q.listed(), 1);
+        QVERIFY(!logged(name + QStringLiteral("_녹취파일 삭제완료")));
+        QCOMPARE(q.recorder->pendingCount(), 1);
+        // Without a session it waits; logged in again, it is done, and told nowhere twice.
+        q.web.session = false;
+        q.recorder->retryPending();
+        QCOMPARE(q.listed(), 1);
+        QVERIFY(q.web.login());
+        q.recorder->retryPending();
+        QCOMPARE(q.listed(), 0);
+        QCOMPARE(q.recorder->pendingCount(), 0);
+        QVERIFY(logged(name + QStringLiteral("_녹취파일 삭제완료")));
+        q.recorder->t_stoprecordTimer();
+        QCOMPARE(q.reported().count(name), 1);
+        QCOMPARE(q.reported().size(), 26);
+    }
+
+    // The report waits on disk until the service took it: a failed request, a logout, an exit
+    // between the site's delete and the report lose none and tell none twice.
+    void reportsWaitOnDisk() {
+        ClientRig rig(5);
+        QuickDesk q(rig);
+        QVERIFY(q.login());
+        const QString path = QStringLiteral("/Tandrivox/get_data.php");
+        const officesim::Handler service = rig.sim.server().handler(path);
+        bool down = true;
+        rig.sim.server().route(path, [&](const officesim::Request &r) {
+            if (down && r.body.contains("update_recordFile"))
+                return officesim::Response::text("busy", 503);
+            return service(r);
+        });
+        const QString first = q.add();
+        q.recorder->t_stoprecordTimer();
+        QCOMPARE(q.listed(), 0); // here whole, so deleted on the site
+        QVERIFY(q.reported().isEmpty());
+        QCOMPARE(q.recorder->pendingCount(), 1);
+        // The program ends and starts again; the service is back but nobody is logged in.
+        down = false;
+        rig.session.loggedIn = false;
+        q.make();
+        QCOMPARE(q.recorder->pendingCount(), 1);
+        q.recorder->retryPending();
+        QVERIFY(q.reported().isEmpty());
+        rig.session.loggedIn = true;
+        q.recorder->retryPending();
+        QCOMPARE(q.reported(), QStringList{first});
+        QCOMPARE(q.recorder->pendingCount(), 0);
+        q.make();
+        q.recorder->retryPending();
+        QCOMPARE(q.reported(), QStringList{first});
+    }
+
+    // Each recording carries the direction of its own call, found by the number and time in its
+    // name, not the direction of the call that ended last.
+    void eachRecordingHasItsCallsDirection() {
+        ClientRig rig(5);
+        QuickDesk q(rig);
+        QVERIFY(q.login());
+        q.call.ring(QStringLiteral("01055554444"), CallState::Incoming);
+        q.call.setConnected(QStringLiteral("01055554444"), CallState::Incoming);
+        q.call.end();
+        q.call.ring(QStringLiteral("0299998888"), CallState::Outgoing);
+        q.call.setConnected(QStringLiteral("0299998888"), CallState::Outgoing);
+        q.call.end();
+        const QString in = q.add(QStringLiteral("01055554444"), true);
+        const QString out = q.add(QStringLiteral("0299998888"), false);
+        q.recorder->t_stoprecordTimer();
+        const auto updates = rig.sim.journal().withKind(QStringLiteral("update_recordFile"));
+        QCOMPARE(updates.size(), 2);
+        for (const auto &u : updates)
+            QCOMPARE(u.field(QStringLiteral("c_flag")),
+                     u.field(QStringLiteral("c_recordFile")) == in ? QStringLiteral("1")
+                                                                   : QStringLiteral("0"));
+        QVERIFY(q.reported().contains(out));
+    }
+
+    // One fetch at a time: a call that ends while a fetch downloads waits for it.
+    void oneFetchAtATime() {
+        ClientRig rig(5);
+        QuickDesk q(rig);
+        QVERIFY(q.login());
+        q.add();
+        q.post(QStringLiteral("/sim/download"), "stall=0.5");
+        bool inner = false;
+        QTimer::singleShot(150, [&] {
+            const QString second = q.add(QStringLiteral("0299998888"), false);
+            q.recorder->t_stoprecordTimer();
+            inner = true;
+        });
+        q.recorder->t_stoprecordTimer();
+        QVERIFY(inner);
+        QCOMPARE(q.reported().size(), 2);
+        QCOMPARE(q.listed(), 0);
+        // The second list was asked for after the first fetch's delete.
+        const auto all = rig.sim.journal().all();
+        QStringList order;
+        for (const auto &e : all)
+            if (e.path == QLatin1String("/RestApi/recordlist") ||
+                e.path == QLatin1String("/premium/PHP/deleteRecordFile.php"))
+                order << e.path.section(QLatin1Char('/'), -1);
+        QCOMPARE(order, strs({"recordlist", "deleteRecordFile.php", "recordlist",
+                              "deleteRecordFile.php"}));
+    }
+
+    // The queue file is read as what it is: anyone may have written it.
+    void theQueueFileIsChecked() {
+        ClientRig rig(5);
+        CallState call;
+        CentrexClient centrex(rig.ctx);
+        const QString file = rig.app.file(QStringLiteral("record/pending.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        // Damaged: kept aside under a dated name and reported, never read as empty and lost.
+        rig.app.write(QStringLiteral("record/pending.json"), "{\"queue\":[{\"kind\":");
+        {
+            Recorder r(rig.ctx, call, centrex);
+            QCOMPARE(r.pendingCount(), 0);
+        }
+        const QStringList aside =
+            QDir(QFileInfo(file).path()).entryList({QStringLiteral("pending.json.*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(rig.app.read(QStringLiteral("record/") + aside.first()),
+                 QByteArray("{\"queue\":[{\"kind\":"));
+        QCOMPARE(rig.sim.reports(QStringLiteral("pending")), 1);
+
+        // Entries that leave the trees or talk to other hosts are refused; the good one stays.
+        const QString good = rig.sim.server().line().recordingAddress(1);
+        const QString outside = rig.app.file(QStringLiteral("secret.txt"));
+        rig.app.write(QStringLiteral("secret.txt"), "secret");
+        const QByteArray queue =
+            "{\"queue\":["
+            "{\"kind\":\"copy\",\"from\":\"" +
+            outside.toUtf8() +
+            "\",\"phone\":\"0212345678\","
+            "\"date\":\"2026-12-12\",\"name\":\"5678_20261212_x.wav\"},"
+            "{\"kind\":\"copy\",\"from\":\"" +
+            rig.app.file(QStringLiteral("record/a.wav")).toUtf8() +
+            "\",\"phone\":\"../../"
+            "own-escape\",\"date\":\"2026-12-12\",\"name\":\"5678_20261212_x.wav\"},"
+            "{\"kind\":\"fetch\",\"address\":\"file:///etc/passwd\",\"phone\":\"0212345678\","
+            "\"date\":\"2026-12-12\",\"name\":\"4567-010_20261212093015.wav\",\"direction\":0},"
+            "{\"kind\":\"fetch\",\"address\":\"http://203.0.113.9/x.wav\",\"phone\":\"0212345678\","
+            "\"date\":\"2026-12-12\",\"name\":\"4567-010_20261212093015.wav\",\"direction\":0},"
+            "{\"kind\":\"fetch\",\"address\":\"" +
+            good.toUtf8() +
+            "\",\"phone\":\"0212345678\","
+            "\"date\":\"2026-12-12\",\"name\":\"../4567-010_20261212093015.wav\",\"direction\":0},"
+            "{\"kind\":\"fetch\",\"address\":\"" +
+            good.toUtf8() +
+            "\",\"phone\":\"0212345678\","
+            "\"date\":\"2026-12-12\",\"name\":\"4567-010_20261212093015.wav\",\"direction\":0}"
+            "]}";
+        rig.app.write(QStringLiteral("record/pending.json"), queue);
+        Recorder r(rig.ctx, call, centrex);
+        QCOMPARE(r.pendingCount(), 1);
+        QCOMPARE(QDir(QFileInfo(file).path())
+                     .entryList({QStringLiteral("pending.json.*")}, QDir::Files)
+                     .size(),
+                 2);
+        QCOMPARE(rig.sim.reports(QStringLiteral("pending")), 2);
+        QVERIFY(!QFile::exists(rig.app.file(QStringLiteral("secret.txt.wav"))));
+    }
+
     void lguRecordedCall() {
         ClientRig rig(20);
         RecordingDesk r(rig);
@@ -200,7 +657,7 @@ private Q_SLOTS:
             if (recs.find(id) && recs.find(id)->name == name)
                 rec = recs.find(id);
         QVERIFY(rec);
-        const QByteArray wav = officesim::Recordings::wav(rec->id);
+        const QByteArray wav = recs.wav(rec->id);
         QCOMPARE(readAll(r.localFile(name)), wav);
         QCOMPARE(readAll(QDir(records::tree(share, kDesk, records::lguDate(name))).filePath(name)),
                  wav);
@@ -381,6 +838,63 @@ private Q_SLOTS:
         QVERIFY(r.listed().isEmpty());
     }
 
+    // The SK Broadband save is queued and runs beside the event poll: the poll's handler returns
+    // at once and the next event is handled while the recording downloads. Numbers from the line
+    // name nothing outside the tree; steps that cannot succeed end with one report.
+    void skbSaveBesideThePoll() {
+        ClientRig rig(5);
+        QVERIFY(rig.login() == LoginFlow::Outcome::LoggedIn);
+        CallState call;
+        CentrexClient centrex(rig.ctx);
+        Recorder recorder(rig.ctx, call, centrex);
+        officesim::Recordings &recs = rig.sim.server().line().recordings();
+        const int id = recs.add(kDesk, QStringLiteral("01055554444"), true, rig.clock.now(), 500);
+        HttpClient(rig.sim.hosts())
+            .post(QUrl(rig.sim.httpBase() + QStringLiteral("/sim/download")), "stall=0.6", 5000);
+        QElapsedTimer t;
+        t.start();
+        recorder.saveSkb(QStringLiteral("/../../../../../../../pwned"),
+                         QStringLiteral("../../own-escape"),
+                         rig.sim.server().line().recordingAddress(id), CallState::Incoming);
+        QVERIFY(t.elapsed() < 400);
+        bool downloading = false;
+        QTimer::singleShot(300, [&] { downloading = recorder.busy(); });
+        QTRY_COMPARE(kinds(rig, "update_recordFile"), 1);
+        QVERIFY(downloading);
+        const QString name = rig.sim.journal()
+                                 .withKind(QStringLiteral("update_recordFile"))
+                                 .last()
+                                 .field(QStringLiteral("c_recordFile"));
+        QCOMPARE(name, records::skbFileName(kDesk, QString(), rig.clock.now()));
+        QCOMPARE(
+            readAll(QDir(records::tree(rig.app.path(), kDesk, rig.clock.today())).filePath(name)),
+            recs.wav(id));
+        QVERIFY(!QFileInfo::exists(rig.app.file(QStringLiteral("record/own-escape"))));
+
+        // A file:// address never heals: given up at once. A page instead of the recording:
+        // tried a few times, then given up. One report each.
+        rig.sim.server().route(QStringLiteral("/sim/rec/page.wav"), [](const officesim::Request &) {
+            return officesim::Response::html("<html>login</html>");
+        });
+        recorder.saveSkb(QStringLiteral("0299998888"), kDesk, QStringLiteral("file:///etc/passwd"),
+                         CallState::Incoming);
+        QTRY_COMPARE(recorder.pendingCount(), 0);
+        QCOMPARE(rig.sim.reports(QStringLiteral("save_record")), 1);
+        recorder.saveSkb(QStringLiteral("0299998888"), kDesk,
+                         rig.sim.httpBase() + QStringLiteral("/sim/rec/page.wav"),
+                         CallState::Incoming);
+        QTRY_COMPARE(rig.sim.journal().withPath(QStringLiteral("/sim/rec/page.wav")).size(), 1);
+        QTRY_VERIFY(!recorder.busy());
+        QCOMPARE(recorder.pendingCount(), 1);
+        for (int i = 1; i < Recorder::kMaxTries; ++i)
+            recorder.retryPending();
+        QCOMPARE(recorder.pendingCount(), 0);
+        QCOMPARE(rig.sim.reports(QStringLiteral("save_record")), 2);
+        recorder.retryPending();
+        QCOMPARE(rig.sim.reports(QStringLiteral("save_record")), 2);
+        QCOMPARE(kinds(rig, "update_recordFile"), 1);
+    }
+
     void skbSave() {
         ClientRig rig(20);
         CallDesk d(rig);
@@ -394,10 +908,11 @@ private Q_SLOTS:
             kDesk, QStringLiteral("01055554444"), true, rig.clock.now());
         const QString address = rig.sim.server().line().recordingAddress(id);
         recorder.saveSkb(QStringLiteral("01055554444"), kDesk, address, 0);
+        QCoreApplication::processEvents(); // the save runs beside the poll
         const QString name =
             records::skbFileName(kDesk, QStringLiteral("01055554444"), rig.clock.now());
         QCOMPARE(readAll(QDir(records::tree(share, kDesk, rig.clock.today())).filePath(name)),
-                 officesim::Recordings::wav(id));
+                 rig.sim.server().line().recordings().wav(id));
         const auto updates = rig.sim.journal().withKind(QStringLiteral("update_recordFile"));
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates[0].field(QStringLiteral("c_recordFile")), name);
@@ -410,10 +925,11 @@ private Q_SLOTS:
         });
         const QString late = rig.sim.httpBase() + QStringLiteral("/sim/rec/late.wav");
         recorder.saveSkb(QStringLiteral("0299998888"), kDesk, late, 1);
+        QCoreApplication::processEvents(); // the save runs beside the poll
         QCOMPARE(rig.sim.journal().withKind(QStringLiteral("update_recordFile")).size(), 1);
         QCOMPARE(recorder.pendingCount(), 1);
         rig.sim.server().route(QStringLiteral("/sim/rec/late.wav"), [](const officesim::Request &) {
-            return officesim::Response::text(officesim::Recordings::wav(99));
+            return officesim::Response::text(officesim::Recordings::tone(99, 1000));
         });
         // The queue waits for a session: the service is told a recording's name within one.
         rig.session.loggedIn = false;
@@ -431,6 +947,7 @@ private Q_SLOTS:
         rig.settings.write(QStringLiteral("serverpath"), QString());
         rig.clock.advanceSecs(60);
         recorder.saveSkb(QStringLiteral("01055554444"), kDesk, address, 0);
+        QCoreApplication::processEvents(); // the save runs beside the poll
         const QString again =
             records::skbFileName(kDesk, QStringLiteral("01055554444"), rig.clock.now());
         QVERIFY(QFile::exists(
@@ -445,11 +962,12 @@ private Q_SLOTS:
         rig.settings.write(QStringLiteral("serverpath"), blocked);
         rig.clock.advanceSecs(60);
         recorder.saveSkb(QStringLiteral("01055554444"), kDesk, address, 0);
+        QCoreApplication::processEvents(); // the save runs beside the poll
         const QString third =
             records::skbFileName(kDesk, QStringLiteral("01055554444"), rig.clock.now());
         const QString local =
             QDir(records::tree(rig.app.path(), kDesk, rig.clock.today())).filePath(third);
-        QCOMPARE(readAll(local), officesim::Recordings::wav(id));
+        QCOMPARE(readAll(local), rig.sim.server().line().recordings().wav(id));
         QCOMPARE(rig.sim.journal()
                      .withKind(QStringLiteral("update_recordFile"))
                      .last()
@@ -463,7 +981,7 @@ private Q_SLOTS:
         recorder.retryPending();
         QCOMPARE(recorder.pendingCount(), 0);
         QCOMPARE(readAll(QDir(records::tree(blocked, kDesk, rig.clock.today())).filePath(third)),
-                 officesim::Recordings::wav(id));
+                 rig.sim.server().line().recordings().wav(id));
         QVERIFY(QFile::exists(local)); // the local copy stays
     }
 

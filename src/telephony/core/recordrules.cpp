@@ -1,6 +1,10 @@
 #include "telephony/core/recordrules.h"
 
+#include <QDir>
+#include <QIODevice>
 #include <QRegularExpression>
+#include <QUrl>
+#include <QtEndian>
 #include <rapidjson/reader.h>
 
 #include <cstring>
@@ -8,8 +12,9 @@
 namespace tdx::records {
 
 bool validLguName(const QString &name) {
-    static const QRegularExpression form(
-        QStringLiteral("^[0-9A-Za-z]{4}_[0-9]{8}[0-9A-Za-z]*(_[0-9A-Za-z+\\-]+)*\\.wav$"));
+    // Anchored at the true end: "$" alone would let a final line break through.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[0-9A-Za-z]{4}_[0-9]{8}[0-9A-Za-z]*(_[0-9A-Za-z+*#\\-]*)*\\.[Ww][Aa][Vv]")));
     if (name.size() > 200 || name.contains(QLatin1String("..")))
         return false;
     return form.match(name).hasMatch() && lguDate(name).isValid();
@@ -28,11 +33,29 @@ QString tree(const QString &base, const QString &phone, const QDate &date) {
            date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+QString phoneChars(const QString &number) {
+    QString out;
+    for (const QChar c : number)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') ||
+            c == QLatin1Char('#') || (c == QLatin1Char('+') && out.isEmpty()))
+            out += c;
+    return out.left(40);
+}
+
+bool inside(const QString &base, const QString &path) {
+    const QString root = QDir::cleanPath(QDir::fromNativeSeparators(base));
+    const QString full = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    if (root.isEmpty() || full.size() <= root.size())
+        return false;
+    return full.startsWith(root) &&
+           (root.endsWith(QLatin1Char('/')) || full.at(root.size()) == QLatin1Char('/'));
+}
+
 QString skbFileName(const QString &officePhone, const QString &other, const QDateTime &when) {
-    const qsizetype n = officePhone.size();
-    const QString four =
-        n >= 5 ? officePhone.mid(n - 5, 4) : officePhone.left(qMax<qsizetype>(0, n - 1));
-    return four + QLatin1Char('-') + other + QLatin1Char('_') +
+    const QString office = phoneChars(officePhone);
+    const qsizetype n = office.size();
+    const QString four = n >= 5 ? office.mid(n - 5, 4) : office.left(qMax<qsizetype>(0, n - 1));
+    return four + QLatin1Char('-') + phoneChars(other) + QLatin1Char('_') +
            when.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".wav");
 }
 
@@ -150,6 +173,76 @@ QStringList recordNames(const QString &answer) {
     if (reader.HasParseError() || !handler.rootObject() || !handler.datasArray)
         return {};
     return handler.names;
+}
+
+namespace {
+quint32 le32(const QByteArray &b, int at) {
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+} // namespace
+
+bool wavWhole(QIODevice &file) {
+    const qint64 size = file.size();
+    if (!file.seek(0))
+        return false;
+    const QByteArray head = file.read(12);
+    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE" ||
+        qint64(le32(head, 4)) + 8 != size)
+        return false;
+    qint64 at = 12;
+    bool data = false;
+    while (at < size) {
+        if (!file.seek(at))
+            return false;
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() != 8)
+            return false;
+        const qint64 length = le32(chunk, 4);
+        data = data || chunk.startsWith("data");
+        // Chunks are padded to an even length.
+        at += 8 + length + (length & 1);
+        // A data chunk may end the file without its pad byte.
+        if (at == size + 1 && (length & 1))
+            at = size;
+    }
+    return data && at == size;
+}
+
+bool deleteConfirmed(const QString &page) {
+    return page.contains(QStringLiteral("삭제되었습니다")) &&
+           !page.contains(QLatin1String("btn_login.gif"));
+}
+
+QList<QStringList> deleteBatches(const QStringList &names) {
+    // Centrex names are some 40 characters; ten of them make an address of about 1 KB, and a
+    // name of any length (they are checked to 200) keeps a batch under 4 KB.
+    constexpr qsizetype kPerRequest = 10;
+    constexpr qsizetype kMaxChars = 3000;
+    QList<QStringList> out;
+    qsizetype chars = 0;
+    for (const QString &name : names) {
+        const qsizetype cost =
+            3 * (name.size() + 5) + 12; // percent-encoded at worst, and "&chk[i]="
+        if (out.isEmpty() || out.last().size() == kPerRequest || chars + cost > kMaxChars) {
+            out.append(QStringList());
+            chars = 0;
+        }
+        out.last() << name;
+        chars += cost;
+    }
+    return out;
+}
+
+QString deleteQuery(const QString &prefix, const QString &proxyip, const QStringList &names) {
+    QString query = QStringLiteral("/premium/PHP/deleteRecordFile.php?prefix=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(prefix)) +
+                    QStringLiteral("&proxyip=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(proxyip));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        query += QStringLiteral("&chk[%1]=").arg(i) +
+                 QString::fromLatin1(
+                     QUrl::toPercentEncoding(names[i].left(4) + QLatin1Char('|') + names[i]));
+    return query;
 }
 
 QString pageValue(const QString &html, const QString &name) {
