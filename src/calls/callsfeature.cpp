@@ -65,7 +65,7 @@ TcallHistoryFrm *CallsFeature::callPopup() const {
 }
 
 void CallsFeature::show_callHistoryFrm(const QString &number, int direction) {
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("show_callHistoryFrm"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("show_callHistoryFrm"), [&] {
         // A closed window is on its way out (it deletes itself): the call gets a new one.
         if (m_popup && !m_popup->isVisible())
             m_popup = nullptr;

@@ -96,7 +96,7 @@ recordlist::Roots TrecordListFrm::roots() {
 void TrecordListFrm::showFor(const QString &word) {
     if (m_ctx.view.loadingVisible())
         return;
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("show_recordFrm"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("show_recordFrm"), [&] {
         const QDate today = m_ctx.clock.today();
         m_start->setDate(today.addDays(-kPeriodDays));
         m_end->setDate(today);

@@ -18,7 +18,6 @@ namespace tdx {
 
 namespace {
 
-const QString kForm = QStringLiteral("mainFrm");
 const QString kFont = QStringLiteral("NanumGothic.ttf");
 
 template <typename T>
@@ -34,7 +33,7 @@ QList<T> gather(const QList<Feature *> &features, QList<T> (Feature::*what)()) {
 TmainFrm::TmainFrm(AppContext &ctx, QList<Feature *> features, Uses uses, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_ctx(ctx),
       m_features(std::move(features)), m_flow(ctx, ctx.view, *this) {
-    setObjectName(kForm);
+    setObjectName(Reporter::mainForm());
     setWindowTitle(QStringLiteral("Tandrivox"));
     setWindowIcon(QIcon(ctx.file(QStringLiteral("img/tandrivox.png"))));
     const QList<LinkContribution> links = gather(m_features, &Feature::links);
@@ -49,8 +48,8 @@ TmainFrm::TmainFrm(AppContext &ctx, QList<Feature *> features, Uses uses, QWidge
         try {
             commonExit();
         } catch (const std::exception &e) {
-            m_ctx.service.report(kForm, QStringLiteral("종료_") + QString::fromUtf8(e.what()),
-                                 QStringLiteral("except"));
+            m_ctx.mainFrm().report(QStringLiteral("종료_") + QString::fromUtf8(e.what()),
+                                   QStringLiteral("except"));
         }
     });
     connect(m_mainView, &MainView::logoutRequested, this, &TmainFrm::askLogout);
@@ -80,8 +79,8 @@ void TmainFrm::shutdown() {
     if (m_tray)
         m_tray->hide();
     // FormDestroy: the font goes (the line logs out as its feature shuts down).
-    m_ctx.service.guard(kForm, QStringLiteral("FormDestroy"),
-                        [&] { m_ctx.desktop.removeFont(m_ctx.file(kFont)); });
+    m_ctx.mainFrm().guard(QStringLiteral("FormDestroy"),
+                          [&] { m_ctx.desktop.removeFont(m_ctx.file(kFont)); });
 }
 
 // ---------------------------------------------------------------- views and notices
@@ -165,8 +164,7 @@ void TmainFrm::FormCreate() {
     QFile hd(m_ctx.file(QStringLiteral("hd.code")));
     if (hd.open(QIODevice::WriteOnly | QIODevice::Truncate))
         hd.write(QByteArray::number(quint64(winId())));
-    m_ctx.service.guard(kForm, QStringLiteral("FormCreate"),
-                        [&] { m_ctx.desktop.removeOldShortcut(); });
+    m_ctx.mainFrm().guard(QStringLiteral("FormCreate"), [&] { m_ctx.desktop.removeOldShortcut(); });
 
     m_ctx.session = Session{};
 
@@ -205,12 +203,12 @@ void TmainFrm::FormShow() {
 void TmainFrm::firstShowWork() {
     m_firstShowDone = true;
     showLoginView();
-    m_ctx.service.guard(kForm, QStringLiteral("FormShow1"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("FormShow1"), [&] {
         m_ctx.desktop.firstShowSetup(QFileInfo(m_ctx.executable).fileName());
     });
-    m_ctx.service.guard(kForm, QStringLiteral("FormShow2"),
-                        [&] { m_ctx.desktop.addFont(QDir::current().filePath(kFont)); });
-    m_ctx.service.guard(kForm, QStringLiteral("FormShow3"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("FormShow2"),
+                          [&] { m_ctx.desktop.addFont(QDir::current().filePath(kFont)); });
+    m_ctx.mainFrm().guard(QStringLiteral("FormShow3"), [&] {
         if (m_loginView->isVisibleTo(this) && !m_ctx.session.loggedIn &&
             m_loginView->applyLoginKey()) {
             m_ctx.session.autoLoginRequested = true;
@@ -308,7 +306,7 @@ void TmainFrm::showAndRestore() {
 }
 
 void TmainFrm::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
-    m_ctx.service.guard(kForm, QStringLiteral("ClickTrayIcon"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("ClickTrayIcon"), [&] {
         // Tray hosts on Linux report a click as activation; the office PCs a double click.
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             showAndRestore();
@@ -316,7 +314,7 @@ void TmainFrm::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void TmainFrm::onNotice(const QByteArray &data) {
-    m_ctx.service.guard(kForm, QStringLiteral("WMCopyData"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("WMCopyData"), [&] {
         if (!data.contains("Mutex"))
             return;
         if (!isVisible())
@@ -351,7 +349,7 @@ void TmainFrm::onSuspendQuery() {
 }
 
 void TmainFrm::openSettings() {
-    m_ctx.service.guard(kForm, QStringLiteral("Label18Click"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("Label18Click"), [&] {
         for (Feature *f : std::as_const(m_features))
             for (const SettingsContribution &page : f->settingsPages()) {
                 QWidget *w = page.open(m_loginView);

@@ -23,8 +23,6 @@ namespace tdx {
 
 namespace {
 
-const QString kForm = QStringLiteral("mainFrm");
-
 template <typename T> void sortByOrder(QList<T> &items) {
     std::stable_sort(items.begin(), items.end(),
                      [](const T &a, const T &b) { return a.order < b.order; });
@@ -238,7 +236,7 @@ void MainView::setDiagnosticsShown(bool shown) {
 }
 
 void MainView::dialFieldCall() {
-    m_ctx.service.guard(kForm, QStringLiteral("Image39Click"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("Image39Click"), [&] {
         const QString digits = text::digitsTail(m_dial->entered().trimmed());
         if (digits.isEmpty()) {
             m_ctx.prompter.message(QStringLiteral("전화번호를 입력하세요."),
@@ -291,7 +289,7 @@ void MainView::resetTab() {
 }
 
 void MainView::applyState(bool on) {
-    m_ctx.service.guard(kForm, QStringLiteral("set_state"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("set_state"), [&] {
         setEnabled(on);
         m_pages->setEnabled(on);
     });

@@ -12,10 +12,6 @@
 
 namespace tdx {
 
-namespace {
-const QString kMainForm = QStringLiteral("mainFrm");
-}
-
 NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_uses(uses),
       m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
@@ -124,7 +120,7 @@ void NotificationsFeature::openCalendar() {
 }
 
 void NotificationsFeature::loadReminders() {
-    m_ctx.service.guard(kMainForm, QStringLiteral("get_calendar"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("get_calendar"), [&] {
         if (!notifications::get_calendar(m_ctx.service, m_ctx.session.user.number,
                                          m_ctx.file(QStringLiteral("calendar.txt"))))
             throw std::runtime_error("calendar.txt not written");
@@ -157,7 +153,7 @@ AlertLines NotificationsFeature::located(AlertLines lines) const {
 }
 
 void NotificationsFeature::showRingingAlert(const AlertLines &lines) {
-    m_ctx.service.guard(kMainForm, QStringLiteral("alrim_pgm"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("alrim_pgm"), [&] {
         if (!m_ringing) {
             m_ringing = new AlertFrm(QStringLiteral("수신중"), QStringLiteral("최근통화내역 : "));
             m_ringing->setObjectName(QStringLiteral("alrimFrm"));
@@ -180,7 +176,7 @@ bool NotificationsFeature::ringingAlertShown() const {
 }
 
 void NotificationsFeature::closeAlrim() {
-    m_ctx.service.guard(kMainForm, QStringLiteral("closeAlrim"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("closeAlrim"), [&] {
         if (AlertFrm *alert = m_ringing) {
             // A ring right after this gets a window of its own.
             m_ringing = nullptr;
@@ -191,7 +187,7 @@ void NotificationsFeature::closeAlrim() {
 }
 
 void NotificationsFeature::showSmsAlert(const AlertLines &lines) {
-    m_ctx.service.guard(kMainForm, QStringLiteral("received_sms"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("received_sms"), [&] {
         if (!m_sms) {
             m_sms = new AlertFrm(QStringLiteral("문자수신 알림"), QStringLiteral("내용"));
             m_sms->setObjectName(QStringLiteral("smsalrimFrm"));

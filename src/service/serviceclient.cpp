@@ -1,5 +1,7 @@
 #include "service/serviceclient.h"
 
+#include "service/reporter.h"
+
 #include "service/codec.h"
 #include "service/httpclient.h"
 #include "service/textutil.h"
@@ -92,7 +94,7 @@ void ServiceClient::sendOn(const Channel &ch, const QUrl &address, const QString
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         *ch.buffer = text.isEmpty() ? QStringLiteral("{\"return\":[{\"result\":\"null\"}]}") : text;
     } else {
-        report(QStringLiteral("mainFrm"), ch.failLabel,
+        report(Reporter::mainForm(), ch.failLabel,
                QStringLiteral("except=|") + reply.error + QLatin1Char('|'));
         *ch.buffer = QStringLiteral("timeout");
     }
@@ -105,7 +107,7 @@ void ServiceClient::sendOn(const Channel &ch, const QUrl &address, const QString
                                                QStringLiteral(" threaddata: ") + *ch.buffer +
                                                QStringLiteral(" size=") +
                                                QString::number(received)))
-        report(QStringLiteral("mainFrm"), ch.logLabel,
+        report(Reporter::mainForm(), ch.logLabel,
                QStringLiteral("except=|log file cannot be written|"));
     m_lastRequest =
         m_hosts.service(Hosts::Scheme::Http, QStringLiteral("/Tandrivox/get_data.php")).toString() +
@@ -192,7 +194,7 @@ void ServiceClient::recording_log(const QString &first, const QString &second) {
 
 void ServiceClient::delete_logs(int days) {
     m_log.deleteOld(days, [this](const QString &) {
-        report(QStringLiteral("mainFrm"), QStringLiteral("delete_logs"),
+        report(Reporter::mainForm(), QStringLiteral("delete_logs"),
                QStringLiteral("except=|no date in the file name|"));
     });
 }

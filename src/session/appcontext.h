@@ -8,6 +8,7 @@
 #include "platform/launcher.h"
 #include "platform/networkdrive.h"
 #include "platform/prompter.h"
+#include "service/reporter.h"
 #include "service/serviceclient.h"
 #include "session/loginkey.h"
 #include "session/noticeboard.h"
@@ -46,6 +47,8 @@ struct AppContext {
     QString executable;   // full path of the running program
 
     const Hosts &hosts() const { return service.hosts(); }
+    // The reports of the main window's form, which its views, tabs and the line file under.
+    Reporter mainFrm() const { return {service, Reporter::mainForm()}; }
     // A program-relative file ("log/…", "txt/param.txt", "\txt\ver\…", "img/…") in its home.
     QString file(const QString &relative) const;
     // The web console login link landing on a page class (the password goes scrambled).

@@ -9,10 +9,6 @@
 
 namespace tdx {
 
-namespace {
-const QString kForm = QStringLiteral("mainFrm");
-} // namespace
-
 LoginFlow::LoginFlow(AppContext &ctx, ViewState &view, LoginWindow &window, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_view(view), m_window(window) {}
 
@@ -28,7 +24,7 @@ LoginFlow::Outcome LoginFlow::login(const Input &input) {
         m_window.showAndRestore();
         m_running = false;
         logout();
-        m_ctx.service.fail(kForm, QStringLiteral("login"), QString::fromUtf8(e.what()));
+        m_ctx.mainFrm().fail(QStringLiteral("login"), QString::fromUtf8(e.what()));
         outcome = Outcome::Failed;
     }
     m_running = false;
@@ -159,7 +155,7 @@ LoginFlow::Outcome LoginFlow::run(const Input &in) {
         if (steps.telephonyLogin)
             steps.telephonyLogin();
     } catch (const std::exception &e) {
-        m_ctx.service.fail(kForm, QStringLiteral("uplus_login"), QString::fromUtf8(e.what()));
+        m_ctx.mainFrm().fail(QStringLiteral("uplus_login"), QString::fromUtf8(e.what()));
         m_view.hideLoading();
         prompter.message(QStringLiteral("uplus api 접속에 실패하였습니다. 다시 시도하세요."), error,
                          Prompter::Icon::Error);
@@ -197,7 +193,7 @@ bool LoginFlow::logout() {
         m_view.hideLoading();
         m_window.showLoginView();
     } catch (const std::exception &e) {
-        m_ctx.service.fail(kForm, QStringLiteral("logout"), QString::fromUtf8(e.what()));
+        m_ctx.mainFrm().fail(QStringLiteral("logout"), QString::fromUtf8(e.what()));
         return false;
     }
     Q_EMIT loggedOut();

@@ -66,7 +66,7 @@ bool CallHistory::load(int offset) {
     m_page = {};
     m_newRows.clear();
     bool arrived = false;
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_callhistory_data"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("get_callhistory_data"), [&] {
         struct Loading {
             ViewState &view;
             explicit Loading(ViewState &v) : view(v) { view.showLoading(); }

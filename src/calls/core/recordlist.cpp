@@ -122,7 +122,7 @@ ResponseTable get_record_data(AppContext &ctx, const QString &word, int directio
                               const QDate &start) {
     const QString format = QStringLiteral("yyyy-MM-dd");
     ResponseTable answer;
-    ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_record_data"), [&] {
+    ctx.mainFrm().guard(QStringLiteral("get_record_data"), [&] {
         answer = ctx.service.send(operation(QStringLiteral("select_recordFile")),
                                   {{QStringLiteral("u_num"), ctx.session.user.number},
                                    {QStringLiteral("searchWord"), word},

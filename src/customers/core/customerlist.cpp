@@ -9,7 +9,7 @@ CustomerList::CustomerList(AppContext &ctx) : m_ctx(ctx) {}
 
 CustomerList::NameResult CustomerList::get_name() {
     NameResult result = NameResult::Ok;
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_name"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("get_name"), [&] {
         const ResponseTable t = m_ctx.service.send(operation(QStringLiteral("myname")));
         if (t.first() == QLatin1String("null")) {
             result = NameResult::NoEmployee;
@@ -36,7 +36,7 @@ CustomerList::NameResult CustomerList::get_name() {
 
 void CustomerList::get_group_data() {
     m_groups.clear();
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_group_data"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("get_group_data"), [&] {
         const ResponseTable t =
             m_ctx.service.send(operation(QStringLiteral("select_group")),
                                {{QStringLiteral("u_num"), m_ctx.session.user.number}});
@@ -79,41 +79,39 @@ void CustomerList::reset() {
 
 bool CustomerList::relocate_customer_data() {
     bool loaded = false;
-    const bool ran = m_ctx.service.guard(
-        QStringLiteral("mainFrm"), QStringLiteral("relocate_customer_data"), [&] {
-            if (!m_appending)
-                m_offset = 0;
-            Fields fields = {{QStringLiteral("offSet"), QString::number(m_offset)},
-                             {QStringLiteral("searchWord"), m_word}};
-            const QString &user = m_ctx.session.user.number;
-            switch (m_ctx.session.listMode) {
-            case 1:
-                fields.append({QStringLiteral("u_num"), user});
-                break;
-            case 2:
-                fields.append(
-                    {QStringLiteral("m_bookmark"), QLatin1Char(',') + user + QLatin1Char(',')});
-                break;
-            case 3:
-                fields.append({QStringLiteral("m_nums"), m_group.members});
-                fields.append({QStringLiteral("group"), QStringLiteral("group")});
-                break;
-            default:
-                break;
-            }
-            const ResponseTable t =
-                m_ctx.service.send(operation(QStringLiteral("customer")), fields);
-            m_page = t;
-            if (t.rowCount() == 0 || t.first() == QLatin1String("null")) {
-                m_groupExhausted = true;
-                return;
-            }
-            if (!m_appending)
-                m_directory.clear();
-            m_directory.append(t);
-            m_groupExhausted = t.rowCount() < kPageSize;
-            loaded = true;
-        });
+    const bool ran = m_ctx.mainFrm().guard(QStringLiteral("relocate_customer_data"), [&] {
+        if (!m_appending)
+            m_offset = 0;
+        Fields fields = {{QStringLiteral("offSet"), QString::number(m_offset)},
+                         {QStringLiteral("searchWord"), m_word}};
+        const QString &user = m_ctx.session.user.number;
+        switch (m_ctx.session.listMode) {
+        case 1:
+            fields.append({QStringLiteral("u_num"), user});
+            break;
+        case 2:
+            fields.append(
+                {QStringLiteral("m_bookmark"), QLatin1Char(',') + user + QLatin1Char(',')});
+            break;
+        case 3:
+            fields.append({QStringLiteral("m_nums"), m_group.members});
+            fields.append({QStringLiteral("group"), QStringLiteral("group")});
+            break;
+        default:
+            break;
+        }
+        const ResponseTable t = m_ctx.service.send(operation(QStringLiteral("customer")), fields);
+        m_page = t;
+        if (t.rowCount() == 0 || t.first() == QLatin1String("null")) {
+            m_groupExhausted = true;
+            return;
+        }
+        if (!m_appending)
+            m_directory.clear();
+        m_directory.append(t);
+        m_groupExhausted = t.rowCount() < kPageSize;
+        loaded = true;
+    });
     if (!ran)
         m_ctx.prompter.message(QStringLiteral("거래처 데이터 로딩 오류."), QStringLiteral("오류"),
                                Prompter::Icon::Error);
@@ -147,12 +145,11 @@ void CustomerList::get_customer_data_total(bool mine) {
     Fields fields = {{QStringLiteral("total_mod"), QStringLiteral("total")}};
     if (mine)
         fields.append({QStringLiteral("u_num"), m_ctx.session.user.number});
-    if (!m_ctx.service.guard(
-            QStringLiteral("mainFrm"), QStringLiteral("get_customer_data_total1"), [&] {
-                m_page = m_ctx.service.send(operation(QStringLiteral("customer_total")), fields);
-            }))
+    if (!m_ctx.mainFrm().guard(QStringLiteral("get_customer_data_total1"), [&] {
+            m_page = m_ctx.service.send(operation(QStringLiteral("customer_total")), fields);
+        }))
         return;
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("get_customer_data_total2"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("get_customer_data_total2"), [&] {
         m_directory.clear();
         const ResponseTable &t = m_page;
         if (t.first() != QLatin1String("null"))
