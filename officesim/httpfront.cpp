@@ -4,9 +4,13 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 namespace officesim {
 
@@ -103,7 +107,102 @@ void writeParts(QTcpSocket *socket, const Response &r, QList<QByteArray> parts, 
         socket->disconnectFromHost();
 }
 
-void respond(QHttpServerResponder &responder, const Response &r, QTcpSocket *socket = nullptr) {
+// A listening server that hands each new connection to a guard before the HTTP server sees it,
+// so that the guard's handler of its data runs first.
+template <class Base> class GuardedServer final : public Base {
+public:
+    GuardedServer(std::function<void(QTcpSocket *)> guard, QObject *parent)
+        : Base(parent), m_guard(std::move(guard)) {}
+    QTcpSocket *nextPendingConnection() override {
+        QTcpSocket *s = Base::nextPendingConnection();
+        if (s)
+            m_guard(s);
+        return s;
+    }
+
+private:
+    std::function<void(QTcpSocket *)> m_guard;
+};
+
+// The announced length of the request whose head begins the bytes, or -1 when the head is not
+// complete yet or names none.
+qint64 announcedLength(const QByteArray &head) {
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0)
+        return -1;
+    for (const QByteArray &line : head.left(end).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 &&
+            line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 n = line.mid(colon + 1).trimmed().toLongLong(&ok);
+            return ok ? n : -1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+quint16 HttpFront::listenCapped(const QHostAddress &address, quint16 port,
+                                const QSslConfiguration *tls) {
+    const auto guardIt = [this](QTcpSocket *s) { guard(s); };
+    QTcpServer *server = nullptr;
+    if (tls) {
+        auto *ssl = new GuardedServer<QSslServer>(guardIt, this);
+        ssl->setSslConfiguration(*tls);
+        server = ssl;
+    } else {
+        server = new GuardedServer<QTcpServer>(guardIt, this);
+    }
+    if (!server->listen(address, port)) {
+        delete server;
+        return 0;
+    }
+    bind(server);
+    return server->serverPort();
+}
+
+void HttpFront::guard(QTcpSocket *socket) {
+    // What the connection sent since its last answer; the head of its next request while that
+    // head is still arriving.
+    struct State {
+        qint64 sent = 0;
+        QByteArray head;
+        bool refused = false;
+    };
+    auto state = std::make_shared<State>();
+    constexpr qint64 kHeadroom = 64 * 1024; // the request's head besides its body
+    connect(socket, &QTcpSocket::bytesWritten, socket, [state] {
+        if (!state->refused) {
+            state->sent = 0;
+            state->head.clear();
+        }
+    });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, state] {
+        if (state->refused) {
+            m_refused += socket->skip(socket->bytesAvailable());
+            return;
+        }
+        const qint64 available = socket->bytesAvailable();
+        if (state->head.size() < kHeadroom)
+            state->head += socket->peek(qMin<qint64>(available, kHeadroom - state->head.size()));
+        state->sent += available;
+        const qint64 announced = announcedLength(state->head);
+        if (announced <= kMaxBody && state->sent <= kMaxBody + kHeadroom)
+            return;
+        // Answered at once, and nothing more of it is held. The connection stays until the
+        // sender closes it: closing on unread bytes would reset it, taking the answer along.
+        state->refused = true;
+        m_refused += socket->skip(available);
+        socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\n"
+                      "Content-Length: 22\r\nConnection: close\r\n\r\n"
+                      "request body too large");
+    });
+}
+
+static void respond(QHttpServerResponder &responder, const Response &r,
+                    QTcpSocket *socket = nullptr) {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(r.status));
     responder.writeHeader("Content-Type", r.contentType);
     if (r.framing == Response::Framing::Length)

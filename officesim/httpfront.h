@@ -65,13 +65,25 @@ public:
 
     HttpFront(QString scheme, Handler handler, QObject *parent = nullptr);
 
+    // Listens (over TLS with a configuration) on a server of its own that never holds a request
+    // much larger than kMaxBody: a body announced larger is answered 413 before it is read, and
+    // a connection that sends more than that before its answer is answered 413 and closed, what
+    // it sent being dropped as it comes. 0 when it cannot listen.
+    quint16 listenCapped(const QHostAddress &address, quint16 port,
+                         const QSslConfiguration *tls = nullptr);
+    // Bytes the guard dropped or refused so far (what was never held).
+    qint64 refusedBytes() const { return m_refused; }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    void guard(QTcpSocket *socket);
+
     QString m_scheme;
     Handler m_handler;
+    qint64 m_refused = 0;
 };
 
 } // namespace officesim

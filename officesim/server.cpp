@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 
 namespace officesim {
@@ -54,9 +55,9 @@ quint16 Server::linePort() const {
     return m_line ? m_line->port() : 0;
 }
 
-bool Server::listen(HttpFront &front, quint16 port, quint16 *bound, QString *error) {
-    // listen() (not bind()) so that a front with TLS set up gets a TLS server socket.
-    *bound = front.listen(m_options.address, port);
+bool Server::listen(HttpFront &front, quint16 port, quint16 *bound, QString *error,
+                    const QSslConfiguration *tls) {
+    *bound = front.listenCapped(m_options.address, port, tls);
     if (*bound == 0) {
         if (error)
             *error = QStringLiteral("cannot listen on %1:%2")
@@ -104,8 +105,11 @@ bool Server::start(const Options &options, QString *error) {
     }
     m_https = std::make_unique<HttpFront>(QStringLiteral("https"),
                                           [this](const Request &r) { return dispatch(r); });
-    m_https->sslSetup(cert, key);
-    if (!listen(*m_https, options.httpsPort, &m_httpsPort, error))
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(cert);
+    tls.setPrivateKey(key);
+    tls.setProtocol(QSsl::SecureProtocols);
+    if (!listen(*m_https, options.httpsPort, &m_httpsPort, error, &tls))
         return false;
     return m_line->listen(options.address, options.linePort, error);
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QSslConfiguration;
+
 namespace officesim {
 
 class Centrex;
@@ -75,7 +77,8 @@ public:
 
 private:
     Response dispatch(const Request &request);
-    bool listen(HttpFront &front, quint16 port, quint16 *bound, QString *error);
+    bool listen(HttpFront &front, quint16 port, quint16 *bound, QString *error,
+                const QSslConfiguration *tls = nullptr);
 
     Options m_options;
     Store m_store;

@@ -1,10 +1,12 @@
 #include "officesim/encoding.h"
+#include "officesim/httpfront.h"
 #include "service/httpclient.h"
 #include "support/officesimfixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace tdx;
@@ -68,6 +70,45 @@ private Q_SLOTS:
             sim.hosts().service(Hosts::Scheme::Http, QStringLiteral("/Tandrivox/get_data.php")),
             body, 30000);
         QCOMPARE(reply.status, 413);
+        QVERIFY(sim.journal().all().isEmpty());
+    }
+
+    // A body far over the limit is answered before it is held: announced, it is refused from
+    // its head; sent without a length (chunked), it is dropped past the limit as it comes.
+    void oversizedBodiesAreNeverHeld_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with its length") << true;
+        QTest::newRow("chunked") << false;
+    }
+    void oversizedBodiesAreNeverHeld() {
+        QFETCH(bool, announced);
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, quint16(sim.hosts().serviceHttp.port()));
+        QVERIFY(client.waitForConnected(5000));
+        const qint64 size = 4 * officesim::HttpFront::kMaxBody;
+        client.write(QByteArray("POST /Tandrivox/get_data.php HTTP/1.1\r\nHost: x\r\n") +
+                     (announced ? "Content-Length: " + QByteArray::number(size)
+                                : QByteArray("Transfer-Encoding: chunked")) +
+                     "\r\n\r\n");
+        const QByteArray piece(1 << 20, 'a');
+        const QByteArray chunk =
+            announced ? piece : QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        QByteArray answer;
+        qint64 sent = 0;
+        for (; sent < size && !answer.contains("\r\n\r\n"); sent += piece.size()) {
+            client.write(chunk);
+            (void)QTest::qWaitFor([&] {
+                return client.bytesToWrite() == 0 ||
+                       client.state() != QAbstractSocket::ConnectedState;
+            });
+            answer += client.readAll();
+        }
+        QTRY_VERIFY((answer += client.readAll()).contains("\r\n\r\n"));
+        QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(80).constData());
+        // Answered long before the whole body was sent: it was not waited for, nor held.
+        QVERIFY2(sent < size / 2, qPrintable(QString::number(sent)));
         QVERIFY(sim.journal().all().isEmpty());
     }
 };

@@ -304,7 +304,10 @@ private Q_SLOTS:
         });
         connect(&d.call, &CallState::ended, this,
                 [&] { alertsAtEnd = int(d.alerts.ringing.size()); });
-        d.line.onImsPoll();
+        // A cycle stops after its time budget: the next ticks take what is left.
+        for (int tick = 0; tick < 5 && !ims.events.isEmpty(); ++tick)
+            d.line.onImsPoll();
+        QVERIFY(ims.events.isEmpty());
         QVERIFY(inQueue);
         QCOMPARE(alertsAtEnd, int(d.alerts.ringing.size()));
         QVERIFY(alertsAtEnd > 0);
