@@ -231,8 +231,6 @@ static void respond(QHttpServerResponder &responder, const Response &r,
     writeParts(socket, r, parts, cut);
 }
 
-} // namespace
-
 bool HttpFront::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
     QHttpServerResponder responder = makeResponder(request, socket);
     if (request.url().toEncoded().size() > kMaxUrl) {
