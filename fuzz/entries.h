@@ -23,6 +23,7 @@ int imsevent(const std::uint8_t *data, std::size_t size);
 int titlecommand(const std::uint8_t *data, std::size_t size);
 int centrexanswers(const std::uint8_t *data, std::size_t size);
 int labeltext(const std::uint8_t *data, std::size_t size);
+int recordnames(const std::uint8_t *data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"flatten", flatten},
@@ -33,6 +34,7 @@ inline constexpr Target kTargets[] = {
     {"titlecommand", titlecommand},
     {"centrexanswers", centrexanswers},
     {"labeltext", labeltext},
+    {"recordnames", recordnames},
 };
 
 } // namespace tdx::fuzz
