@@ -1,12 +1,15 @@
-// Appending one page of 100 customers to the list when it is empty and when 19,900 are loaded,
-// and the memory a loaded customer costs (phone directory and screen row).
+// Appending one page of 100 customers to the list when it is empty and when 19,900 are loaded —
+// the model alone, and the list on screen (its layout and paint after the append) — and the
+// memory a loaded customer costs (phone directory and screen row).
 #include "benchutil.h"
 #include "customers/core/directory.h"
 #include "customers/customermodel.h"
 #include "service/responsetable.h"
 #include "service/textutil.h"
 
-#include <QCoreApplication>
+#include "widgets/paintedlist.h"
+
+#include <QApplication>
 #include <malloc.h>
 
 static QByteArray page(int first) {
@@ -55,7 +58,7 @@ static std::size_t heapInUse() {
 }
 
 int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int pageCount = 210;
     std::vector<QByteArray> answers;
     for (int p = 0; p < pageCount; ++p)
@@ -65,6 +68,12 @@ int main(int argc, char *argv[]) {
     // One list grows page by page, as scrolling does. The first ten appends (onto 0 … 900
     // customers) are set against ten appends onto 19,900 … 20,800, median against median.
     std::vector<double> early, late;
+    const auto record = [&](int p, double ms) {
+        if (p < 10)
+            early.push_back(ms);
+        else if (p >= 199)
+            late.push_back(ms);
+    };
     const std::size_t before = heapInUse();
     auto *dir = new tdx::PhoneDirectory;
     auto *model = new tdx::CustomerListModel;
@@ -76,10 +85,7 @@ int main(int argc, char *argv[]) {
             dir->append(pages[std::size_t(p)]);
             model->appendPage(pages[std::size_t(p)]);
         });
-        if (p < 10)
-            early.push_back(ms);
-        else if (p >= 199)
-            late.push_back(ms);
+        record(p, ms);
         if (p == 199)
             perCustomer = (heapInUse() - before) / 20000;
     }
@@ -95,5 +101,27 @@ int main(int argc, char *argv[]) {
     bench::print("bytes_per_customer", double(perCustomer));
     delete model;
     delete dir;
-    return 0;
+
+    // The same on screen: the tab's list and its delegate, shown at the tab's size; each append
+    // is laid out and painted before the next.
+    tdx::CustomerListModel shown;
+    QListView *view = tdx::paintedList(QStringLiteral("customerList"), nullptr);
+    view->setModel(&shown);
+    view->setItemDelegate(new tdx::CustomerDelegate(QCoreApplication::applicationDirPath(), view));
+    view->resize(340, 440);
+    view->show();
+    early.clear();
+    late.clear();
+    for (int p = 0; p < pageCount; ++p)
+        record(p, bench::medianMs(1, [&] {
+                   shown.appendPage(pages[std::size_t(p)]);
+                   view->doItemsLayout();
+                   (void)view->viewport()->grab(); // painted, whether or not a screen shows it
+               }));
+    bench::print("customerview_append_early_ms", median(early));
+    bench::print("customerview_append_ms", median(late));
+    bench::print("customerview_append_late_vs_early", median(late) / median(early));
+    const bool whole = shown.customerCount() == pageCount * 100;
+    delete view;
+    return whole ? 0 : 1;
 }

@@ -1,13 +1,8 @@
 // From the login button to the main view against an in-process officesim with the demo office.
 #include "benchutil.h"
-#include "officesim/demodata.h"
-#include "mainwindow/mainfrm.h"
-#include "widgets/placeholderedit.h"
-#include "support/client/clientrig.h"
+#include "loginview.h"
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTest>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -16,16 +11,8 @@ int main(int argc, char *argv[]) {
         tdx::test::ClientRig rig(300);
         tdx::TmainFrm &w = rig.client.window();
         rig.start();
-        tdx::test::enter(w.findChild<tdx::PlaceholderEdit *>(QStringLiteral("phoneEdit")),
-                         QString::fromLatin1(officesim::Demo::kPhone));
-        tdx::test::enter(w.findChild<tdx::PlaceholderEdit *>(QStringLiteral("idEdit")),
-                         QString::fromLatin1(officesim::Demo::kAccount));
-        tdx::test::enter(w.findChild<tdx::PlaceholderEdit *>(QStringLiteral("passwordEdit")),
-                         QString::fromLatin1(officesim::Demo::kPassword));
-        times.push_back(bench::medianMs(1, [&] {
-            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("loginButton")),
-                              Qt::LeftButton);
-        }));
+        bench::fillLogin(w);
+        times.push_back(bench::medianMs(1, [&] { bench::clickLogin(w); }));
         if (!w.mainViewShown())
             return 1;
     }
