@@ -14,7 +14,6 @@
 namespace tdx {
 
 namespace {
-const QString kForm = QStringLiteral("mainFrm");
 // Colours as the list gives them.
 const QColor kBand(0xE5, 0xE5, 0xE5);
 const QColor kMemo(0x63, 0x63, 0x63);
@@ -211,7 +210,7 @@ void CallsTab::loadMore() {
 }
 
 void CallsTab::remove_callhistory_control() {
-    if (!m_ctx.service.guard(kForm, QStringLiteral("remove_callhistory_control"), [&] {
+    if (!m_ctx.mainFrm().guard(QStringLiteral("remove_callhistory_control"), [&] {
             m_model.clear();
             m_history.reset();
         })) {
@@ -223,7 +222,7 @@ void CallsTab::remove_callhistory_control() {
 }
 
 void CallsTab::display_callhistory_data() {
-    if (!m_ctx.service.guard(kForm, QStringLiteral("display_callhistory_data"), [&] {
+    if (!m_ctx.mainFrm().guard(QStringLiteral("display_callhistory_data"), [&] {
             if (m_history.total() > 0) {
                 m_view->setUpdatesEnabled(false);
                 m_model.appendPage(m_history.page(), m_ctx.clock.today(), m_history.newRows());
@@ -240,7 +239,7 @@ void CallsTab::display_callhistory_data() {
 }
 
 void CallsTab::set_call_rs() {
-    m_ctx.service.guard(kForm, QStringLiteral("set_call_rs"), [&] { m_slider->follow(); });
+    m_ctx.mainFrm().guard(QStringLiteral("set_call_rs"), [&] { m_slider->follow(); });
 }
 
 QRect CallsTab::partRect(int row, CallDelegate::Part part) const {

@@ -181,13 +181,12 @@ void CustomersTab::resetCaptions() {
 
 void CustomersTab::remove_costomer_control() {
     // A list that cannot be emptied cannot be trusted again: the program ends.
-    if (!m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("remove_costomer_control"),
-                             [&] {
-                                 m_model.clear();
-                                 if (m_ctx.session.listMode == 3)
-                                     m_model.addGroupHeader();
-                                 set_cus_rs();
-                             }))
+    if (!m_ctx.mainFrm().guard(QStringLiteral("remove_costomer_control"), [&] {
+            m_model.clear();
+            if (m_ctx.session.listMode == 3)
+                m_model.addGroupHeader();
+            set_cus_rs();
+        }))
         m_ctx.view.requestExit();
 }
 
@@ -199,7 +198,7 @@ void CustomersTab::buildRows() {
 }
 
 void CustomersTab::go_search() {
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("go_search"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("go_search"), [&] {
         m_ctx.view.showLoading();
         remove_costomer_control();
         m_list.setSearchText(m_search->text(), m_search->placeholder());
@@ -332,8 +331,7 @@ void CustomersTab::smsButton(const QString &number, const QRect &anchor) {
 }
 
 void CustomersTab::set_cus_rs() {
-    m_ctx.service.guard(QStringLiteral("mainFrm"), QStringLiteral("set_cus_rs"),
-                        [&] { m_slider->follow(); });
+    m_ctx.mainFrm().guard(QStringLiteral("set_cus_rs"), [&] { m_slider->follow(); });
 }
 
 void CustomersTab::onScrolled() {
