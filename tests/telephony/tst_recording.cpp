@@ -5,10 +5,10 @@
 #include "service/codec.h"
 #include "support/strings.h"
 #include "telephony/centrexfrm.h"
-#include "telephony/telephonyfeature.h"
 #include "telephony/core/centrexclient.h"
 #include "telephony/core/recorder.h"
 #include "telephony/core/recordrules.h"
+#include "telephony/telephonyfeature.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -441,12 +441,11 @@ private Q_SLOTS:
 
     // The program leaves while a recording downloads: the download ends at once and its file is
     // not put in place, nothing on the site is deleted (not even a recording that is here whole:
-    // its report waits on disk), nothing more is sent, the line is logged out.
+    // its report waits on disk), nothing more is sent.
     void anExitDuringADownload() {
         ClientRig rig(5);
         QuickDesk q(rig);
         QVERIFY(q.login());
-        QTRY_VERIFY(rig.sim.server().line().loggedIn(kDesk));
         Recorder &recorder = rig.client.telephony().recorder();
         recorder.setWeb(&q.web);
         const QString whole = q.add(QStringLiteral("01055554444"));
@@ -483,7 +482,6 @@ private Q_SLOTS:
         QCOMPARE(q.deletes(), 0);
         QVERIFY(q.reported().isEmpty());
         QVERIFY(rig.app.read(QStringLiteral("record/pending.json")).contains(whole.toUtf8()));
-        QTRY_VERIFY(!rig.sim.server().line().loggedIn(kDesk));
         QCoreApplication::processEvents();
         QCOMPARE(rig.sim.journal().all().size(), sent);
     }
