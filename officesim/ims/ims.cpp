@@ -30,10 +30,24 @@
 
 namespace {
 
+// Whether both directions of the code page can be loaded. Without them the library cannot speak
+// CP949 at all: IMS_Init fails, as a library missing its code page does.
+bool codePageLoads() {
+    for (const auto &[to, from] : {std::pair{"UTF-8", "CP949"}, std::pair{"CP949", "UTF-8"}}) {
+        iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return false;
+        iconv_close(cd);
+    }
+    return true;
+}
+
+// Text in the other encoding; nothing when the code page cannot be loaded (never the bytes as
+// they came, which would be UTF-8 where CP949 belongs).
 std::string convert(const std::string &in, const char *to, const char *from) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return in;
+        return {};
     std::string out(in.size() * 4 + 4, '\0');
     char *src = const_cast<char *>(in.data());
     size_t srcLeft = in.size();
@@ -117,9 +131,18 @@ std::string lineAddress() {
     return "127.0.0.1:18090";
 }
 
+// A CP949 field of `size` bytes with its terminating zero, cut at a character: a lead byte
+// (0x81–0xFE) and its trail byte stay together or go together.
 void copyField(char *dst, size_t size, const std::string &utf8) {
     const std::string text = toCp949(utf8);
-    const size_t n = std::min(text.size(), size - 1);
+    size_t n = 0;
+    while (n < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[n]);
+        const size_t width = lead >= 0x81 && lead <= 0xFE && n + 1 < text.size() ? 2 : 1;
+        if (n + width > size - 1)
+            break;
+        n += width;
+    }
     std::memcpy(dst, text.data(), n);
     dst[n] = '\0';
 }
@@ -309,7 +332,10 @@ std::string str(const char *s) {
 } // namespace
 
 IMS_EXPORT int IMS_CALL IMS_Init(const char *appKey) {
-    return line().send({"INIT", str(appKey)}) ? 0 : 32769; // API_FC_INIT_FAIL
+    constexpr int kInitFail = 32769; // API_FC_INIT_FAIL
+    if (!codePageLoads())
+        return kInitFail;
+    return line().send({"INIT", str(appKey)}) ? 0 : kInitFail;
 }
 
 IMS_EXPORT int IMS_CALL IMS_Login(const char *id, const char *password) {

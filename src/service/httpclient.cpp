@@ -23,6 +23,10 @@ HttpReply HttpClient::post(const QUrl &url, const QByteArray &body, int timeoutM
 
 namespace {
 
+QString cutShort() {
+    return QStringLiteral("the answer was cut short: the program is ending");
+}
+
 HttpReply::Failure failureOf(QNetworkReply::NetworkError e) {
     using E = QNetworkReply::NetworkError;
     using F = HttpReply::Failure;
@@ -122,6 +126,12 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
         return result;
     }
 
+    if (m_cancel && m_cancel->isCancelled()) {
+        result.error = cutShort();
+        result.failure = HttpReply::Failure::Connection;
+        return result;
+    }
+
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 
@@ -175,6 +185,8 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
     });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (m_cancel)
+        QObject::connect(m_cancel, &HttpCancel::cancelled, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {
         if (!sink)
             deadline.start(timeoutMs);
@@ -195,7 +207,7 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
         result.error = QStringLiteral("no whole answer within %1 ms").arg(timeoutMs);
         result.failure = HttpReply::Failure::Timeout;
     } else if (cut) {
-        result.error = QStringLiteral("the answer was cut short: the program is ending");
+        result.error = cutShort();
         result.failure = HttpReply::Failure::Connection;
     } else {
         if (reply->isOpen()) {

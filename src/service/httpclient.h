@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -40,6 +41,25 @@ struct HttpReply {
 // same origin. The time-out bounds the whole request, not only the silence between two bytes:
 // a server that trickles its answer cannot hold the caller for longer. A download is the
 // exception: its time-out is for silence, since a large file over a slow link takes its time.
+// Ends the requests that watch it at once and refuses the ones after (the program is leaving):
+// they fail as cut short.
+class HttpCancel : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void cancel() {
+        if (!std::exchange(m_cancelled, true))
+            Q_EMIT cancelled();
+    }
+    bool isCancelled() const { return m_cancelled; }
+
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
 class HttpClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -60,6 +80,7 @@ public:
                        const Headers &headers = {}) const;
 
     void setMaxBody(qint64 bytes) { m_maxBody = bytes; }
+    void setCancel(const HttpCancel *cancel) { m_cancel = cancel; }
 
 private:
     HttpReply send(const QByteArray &verb, const QUrl &url, const QByteArray *body, int timeoutMs,
@@ -67,6 +88,7 @@ private:
 
     Hosts m_hosts;
     qint64 m_maxBody = kMaxBody;
+    const HttpCancel *m_cancel = nullptr;
 };
 
 } // namespace tdx

@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -32,7 +33,8 @@ TcentrexFrm::TcentrexFrm(AppContext &ctx, const BrowserFactory &browsers, QWidge
     auto *close = flatButton(QStringLiteral("닫기"), QStringLiteral("closeButton"), this);
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, [this] { place(0, 0, 0); });
-    connect(m_browser, &EmbeddedBrowser::loadFinished, this, [this] { onLoadFinished(); });
+    connect(m_browser, &EmbeddedBrowser::loadFinished, this,
+            [this](bool ok) { onLoadFinished(ok); });
 
     m_keepAlive.setObjectName(QStringLiteral("t_centrex"));
     m_keepAlive.setInterval(kKeepAliveMs);
@@ -88,11 +90,31 @@ QByteArray TcentrexFrm::cookieHeader(const QUrl &url) const {
     return m_browser->cookieHeader(url);
 }
 
-void TcentrexFrm::onLoadFinished() {
+void TcentrexFrm::retire() {
+    if (std::exchange(m_retired, true))
+        return;
+    m_keepAlive.stop();
+    hide();
+    Q_EMIT retiring();
+    deleteLater();
+}
+
+void TcentrexFrm::onLoadFinished(bool ok) {
+    if (m_retired)
+        return;
+    m_unreachable = !ok;
+    if (!ok) {
+        // The site did not answer: the page came, with nothing to read.
+        m_document = true;
+        Q_EMIT pageRead();
+        return;
+    }
     m_browser->innerHtml([this](const QString &html) { readPage(html); });
 }
 
 void TcentrexFrm::readPage(const QString &html) {
+    if (m_retired)
+        return;
     // The page as it was read, for whoever looks into a failed fetch.
     text::writeFile(m_ctx.file(QStringLiteral("content.txt")), html);
     m_page = html;
@@ -112,9 +134,14 @@ void TcentrexFrm::readPage(const QString &html) {
 }
 
 bool TcentrexFrm::waitFor(const bool &flag, int timeoutMs) {
+    if (m_retired)
+        return false;
     if (flag)
         return true;
-    // The user interface keeps running while the site answers; the wait has an end.
+    // The user interface keeps running while the site answers; the wait has an end, and ends at
+    // once when the window is retired. Whatever ran meanwhile may have deleted the window: the
+    // guard says so before anything of it is read.
+    const QPointer<TcentrexFrm> alive(this);
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -123,9 +150,10 @@ bool TcentrexFrm::waitFor(const bool &flag, int timeoutMs) {
         if (flag)
             loop.quit();
     });
+    connect(this, &TcentrexFrm::retiring, &loop, &QEventLoop::quit);
     limit.start(timeoutMs);
     loop.exec();
-    return flag;
+    return alive && !m_retired && flag;
 }
 
 void TcentrexFrm::fillLoginForm(const QString &phone, const QString &password) {
@@ -140,8 +168,9 @@ bool TcentrexFrm::openSession() {
     show();
     m_state.clear();
     m_document = false;
+    m_unreachable = false;
     m_browser->navigate(site(QStringLiteral("/premium/")));
-    if (!waitFor(m_document, kPageWaitMs))
+    if (!waitFor(m_document, kPageWaitMs) || m_unreachable)
         return false;
     m_document = false;
     if (m_state != QLatin1String("logout"))
@@ -154,10 +183,12 @@ bool TcentrexFrm::openSession() {
 void TcentrexFrm::manualLogin() {
     // A window that has not read the site yet (no session was opened at the login) does not know
     // whether it is logged in: it looks first.
+    const QPointer<TcentrexFrm> alive(this);
     if (m_state.isEmpty()) {
         m_document = false;
         m_browser->navigate(site(QStringLiteral("/premium/")));
-        waitFor(m_document, kPageWaitMs);
+        if (!waitFor(m_document, kPageWaitMs) && (!alive || m_retired))
+            return;
     }
     if (m_state != QLatin1String("logout")) {
         m_ctx.prompter.message(QStringLiteral("이미 로그인 되어 있습니다."),
@@ -166,7 +197,8 @@ void TcentrexFrm::manualLogin() {
     }
     m_document = false;
     m_browser->navigate(site(QStringLiteral("/premium/")));
-    waitFor(m_document, kPageWaitMs);
+    if (!waitFor(m_document, kPageWaitMs) && (!alive || m_retired))
+        return;
     m_document = false;
     if (m_state != QLatin1String("logout"))
         return;
@@ -180,7 +212,8 @@ bool TcentrexFrm::loadRecordList(int timeoutMs) {
     m_list = false;
     m_browser->navigate(site(QStringLiteral("/premium/backoffice/record_list.html")));
     const bool came = waitFor(m_list, timeoutMs);
-    m_list = false;
+    if (came)
+        m_list = false;
     return came;
 }
 
@@ -189,10 +222,14 @@ bool TcentrexFrm::open(const QUrl &url, int timeoutMs, QString *page) {
     m_page.clear();
     m_browser->navigate(url);
     const bool came = waitFor(m_document, timeoutMs);
+    if (page)
+        page->clear();
+    if (!came)
+        return false; // the window may be gone
     m_document = false;
     if (page)
-        *page = came ? m_page : QString();
-    return came;
+        *page = m_page;
+    return true;
 }
 
 } // namespace tdx

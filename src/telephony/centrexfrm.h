@@ -29,8 +29,13 @@ public:
     // keep-alive running.
     void place(int mode, int top, int left);
     // The web session at login: the login page, the form filled and sent, the window shown for
-    // the SMS code. False when the page did not come.
+    // the SMS code. False when the page did not come or the site could not be reached.
     bool openSession();
+    // The window is done with (a new session replaces it, the program leaves): a wait running in
+    // it ends at once as one whose page did not come, it reads no more pages, and it goes once
+    // the waits are through.
+    void retire();
+    bool retired() const { return m_retired; }
     // The main view's "u+\r\n로그인" (Label30Click).
     void manualLogin();
     // "", "logout" (a login page was seen) or "login" (the recording pages showed).
@@ -52,9 +57,10 @@ public:
 Q_SIGNALS:
     // Every page the window finished reading (tests follow the session with it).
     void pageRead();
+    void retiring();
 
 private:
-    void onLoadFinished();
+    void onLoadFinished(bool ok);
     void readPage(const QString &html);
     bool waitFor(const bool &flag, int timeoutMs);
     void fillLoginForm(const QString &phone, const QString &password);
@@ -71,6 +77,8 @@ private:
     QString m_page; // the last page read
     bool m_document = false;
     bool m_list = false;
+    bool m_unreachable = false; // the last page failed to load
+    bool m_retired = false;
 };
 
 } // namespace tdx

@@ -20,6 +20,7 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
       m_inner(makeTimer("t_inner", 5000)), m_startRecord(makeTimer("t_startrecord", 1000)),
       m_stopRecord(makeTimer("t_stoprecord", 5000)), m_chkCentrex(makeTimer("t_chkCentrex", 3000)),
       m_openCentrex(makeTimer("t_openCentrex", 1000)),
+      m_retryCentrex(makeTimer("t_retryCentrex", kCentrexRetryMs)),
       m_session(
           ctx, lgu, ims, {*m_uplusConnect, *m_iConnect, *m_event},
           [this, &ims](const QString &phone) -> std::optional<TelephonySession::Registration> {
@@ -45,8 +46,16 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
         if (m_ctx.view.autoRecord() && !m_ctx.settings.skBroadband())
             openCentrexSession();
     });
+    m_retryCentrex->setSingleShot(true);
+    connect(m_retryCentrex, &QTimer::timeout, this, [this] {
+        if (m_ctx.view.autoRecord() && !m_ctx.settings.skBroadband())
+            openCentrexSession();
+    });
     connect(m_chkCentrex, &QTimer::timeout, this, [this] {
-        // Told while the web session waits for a login the recordings need.
+        // Told while the web session waits for a login the recordings need. While the site cannot
+        // be reached, the notice says that instead until it answers.
+        if (m_centrexUnreachable)
+            return;
         if (m_centrexFrm && m_centrexFrm->loginState() == QLatin1String("logout") &&
             m_ctx.view.autoRecord())
             m_ctx.notices.show(NoticeBoard::Notice::Centrex, QStringLiteral("u+로그인 실패"),
@@ -157,10 +166,12 @@ void TelephonyFeature::exiting(bool byUser) {
 }
 
 void TelephonyFeature::shutdown() {
+    m_shutDown = true;
     for (QTimer *t : findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
         t->stop();
-    m_recorder.setWeb(nullptr);
-    delete m_centrexFrm;
+    // A fetch or a page wait may be running below this call: they end, and see why.
+    m_recorder.shutdown();
+    retireCentrexWindow();
     delete m_settingsPanel;
     m_session.logout();
 }
@@ -229,9 +240,11 @@ void TelephonyFeature::sessionStarted() {
 
 void TelephonyFeature::sessionEnded() {
     m_session.logout();
-    for (QTimer *t :
-         {m_startRecord, m_stopRecord, m_inner, m_iConnect, m_openCentrex, m_chkCentrex})
+    for (QTimer *t : {m_startRecord, m_stopRecord, m_inner, m_iConnect, m_openCentrex, m_chkCentrex,
+                      m_retryCentrex})
         t->stop();
+    m_centrexUnreachable = false;
+    m_centrexDelay = kCentrexRetryMs;
     m_ctx.notices.hide(NoticeBoard::Notice::Centrex);
 }
 
@@ -239,16 +252,51 @@ TcentrexFrm *TelephonyFeature::centrexWindow() const {
     return m_centrexFrm;
 }
 
+void TelephonyFeature::retireCentrexWindow() {
+    m_recorder.setWeb(nullptr);
+    if (TcentrexFrm *old = m_centrexFrm)
+        old->retire();
+    m_centrexFrm = nullptr;
+}
+
 void TelephonyFeature::openCentrexSession() {
-    // A new window for every session: it replaces the one before for all later steps.
-    delete m_centrexFrm;
-    m_centrexFrm = new TcentrexFrm(m_ctx, m_browsers, m_dialogParent);
-    m_recorder.setWeb(m_centrexFrm);
+    if (m_shutDown)
+        return;
+    // A new window for every session: it replaces the one before for all later steps. The one
+    // before may be waiting below this call (its page, a fetch through it): it is retired.
+    retireCentrexWindow();
+    const QPointer<TcentrexFrm> window = new TcentrexFrm(m_ctx, m_browsers, m_dialogParent);
+    m_centrexFrm = window;
+    m_recorder.setWeb(window);
     m_centrex.resetRetries();
-    m_centrexFrm->openSession();
+    const QPointer<TelephonyFeature> alive(this);
+    const bool reached = window->openSession();
+    // Whatever ran during the wait (a new session, the exit) may have replaced the window or
+    // ended the program: only the window still current has a say.
+    if (!alive || m_shutDown || !window || m_centrexFrm != window)
+        return;
+    centrexReached(reached);
+}
+
+void TelephonyFeature::centrexReached(bool reached) {
+    if (reached) {
+        m_centrexDelay = kCentrexRetryMs;
+        if (std::exchange(m_centrexUnreachable, false))
+            m_ctx.notices.hide(NoticeBoard::Notice::Centrex);
+        return;
+    }
+    // Told once; tried again later and later until the site answers or the session ends.
+    if (!std::exchange(m_centrexUnreachable, true))
+        m_ctx.notices.show(NoticeBoard::Notice::Centrex, QStringLiteral("u+로그인 실패"),
+                           QStringLiteral("U+ 녹취 사이트에 연결할 수 없어 다시 연결하는 "
+                                          "중입니다."));
+    m_retryCentrex->start(m_centrexDelay);
+    m_centrexDelay = qMin(m_centrexDelay * 2, kCentrexRetryMaxMs);
 }
 
 void TelephonyFeature::manualCentrexLogin() {
+    if (m_shutDown)
+        return;
     if (!m_centrexFrm) {
         m_centrexFrm = new TcentrexFrm(m_ctx, m_browsers, m_dialogParent);
         m_recorder.setWeb(m_centrexFrm);

@@ -85,8 +85,16 @@ public:
     void sessionEnded() override;
     void shutdown() override;
 
+    // The Centrex site could not be reached at login: tried again after this long, twice as long
+    // each time up to the most.
+    static constexpr int kCentrexRetryMs = 5000;
+    static constexpr int kCentrexRetryMaxMs = 300000;
+
 private:
     QTimer *makeTimer(const char *name, int interval);
+    void retireCentrexWindow();
+    // The web session's login page came (or not): the notice and the next try.
+    void centrexReached(bool reached);
 
     AppContext &m_ctx;
     Uses m_uses;
@@ -99,6 +107,7 @@ private:
     QTimer *m_stopRecord;
     QTimer *m_chkCentrex;
     QTimer *m_openCentrex;
+    QTimer *m_retryCentrex;
     TelephonySession m_session;
     CallState &m_call;
     CallHandler m_handler;
@@ -111,6 +120,9 @@ private:
     QPointer<class SettingsPanel> m_settingsPanel;
     bool m_libraryReady = false;
     bool m_shown = false;
+    bool m_shutDown = false;
+    bool m_centrexUnreachable = false;
+    int m_centrexDelay = kCentrexRetryMs;
 };
 
 } // namespace tdx

@@ -203,7 +203,13 @@ private Q_SLOTS:
         QVERIFY(waited.elapsed() >= 200);
     }
 
+    void aTransferWaitingAtExitIsHandedOver_data() {
+        QTest::addColumn<bool>("shutdownFirst");
+        QTest::newRow("destroyed") << false;
+        QTest::newRow("shutdown, then destroyed") << true;
+    }
     void aTransferWaitingAtExitIsHandedOver() {
+        QFETCH(bool, shutdownFirst);
         FakeIms ims;
         {
             ClientRig rig(smallOffice(), &ims);
@@ -216,6 +222,10 @@ private Q_SLOTS:
             ims.calls.clear();
             click(page, QStringLiteral("transfer-5679"));
             QTRY_COMPARE(ims.calls, strs({"TermRec_Stop"}));
+            if (shutdownFirst) {
+                rig.client.shutdown();
+                QCOMPARE(ims.calls, strs({"TermRec_Stop", "Transfer 5679 0"}));
+            }
         } // the program ends within the pause: the line is still there to hand the call over
         QCOMPARE(ims.calls, strs({"TermRec_Stop", "Transfer 5679 0"}));
     }

@@ -99,15 +99,19 @@ private Q_SLOTS:
         r = ims.next();
         QCOMPARE(kind(r), QStringLiteral("3/1/0"));
         QCOMPARE(QByteArray(r.ExtInfo), QByteArray::fromHex("bcbcb1ddb0e8bbeabcad20c8aec0ce"));
-        // A number field holds 31 bytes: 16 Hangul syllables are cut inside the last one.
-        http.get(QStringLiteral("/sim/line/sms?from=%1&to=%2&text=x")
-                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(
-                              QStringLiteral("가나다라마바사아자차카타파하거너"))),
-                          phone));
-        r = ims.next();
-        QCOMPARE(
-            QByteArray(r.Dn1),
-            QByteArray::fromHex("b0a1b3aab4d9b6f3b8b6b9d9bbe7bec6c0dac2f7c4abc5b8c6c4c7cfb0c5b3"));
+        // A number field holds 31 bytes, cut between characters: of 16 Hangul syllables 15 fit,
+        // never half of the next; one Latin letter before them fills the field exactly.
+        const QByteArray fifteen =
+            QByteArray::fromHex("b0a1b3aab4d9b6f3b8b6b9d9bbe7bec6c0dac2f7c4abc5b8c6c4c7cfb0c5");
+        for (const auto &[prefix, expected] :
+             {std::pair{QString(), fifteen}, std::pair{QStringLiteral("x"), "x" + fifteen}}) {
+            http.get(QStringLiteral("/sim/line/sms?from=%1&to=%2&text=x")
+                         .arg(QString::fromLatin1(QUrl::toPercentEncoding(
+                                  prefix + QStringLiteral("가나다라마바사아자차카타파하거너"))),
+                              phone));
+            r = ims.next();
+            QCOMPARE(QByteArray(r.Dn1), expected);
+        }
 
         // A storm of events: every one comes out, in order.
         for (int i = 0; i < 300; ++i)

@@ -8,6 +8,7 @@
 #include "telephony/core/centrexclient.h"
 #include "telephony/core/recorder.h"
 #include "telephony/core/recordrules.h"
+#include "telephony/telephonyfeature.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -17,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -435,6 +437,53 @@ private Q_SLOTS:
                  QFile::Permissions());
         QCOMPARE(QFile::permissions(rig.app.file(QStringLiteral("record/pending.json"))) & 0x0077,
                  QFile::Permissions());
+    }
+
+    // The program leaves while a recording downloads: the download ends at once and its file is
+    // not put in place, nothing on the site is deleted (not even a recording that is here whole:
+    // its report waits on disk), nothing more is sent.
+    void anExitDuringADownload() {
+        ClientRig rig(5);
+        QuickDesk q(rig);
+        QVERIFY(q.login());
+        Recorder &recorder = rig.client.telephony().recorder();
+        recorder.setWeb(&q.web);
+        const QString whole = q.add(QStringLiteral("01055554444"));
+        const QString cut = q.add(QStringLiteral("01033332222"));
+        QVERIFY(QDir().mkpath(QFileInfo(q.localFile(whole)).path()));
+        QFile here(q.localFile(whole));
+        QVERIFY(here.open(QIODevice::WriteOnly));
+        here.write(q.wav(whole));
+        here.close();
+        q.post(QStringLiteral("/sim/download"), "stall=5");
+        const QString download = QStringLiteral("/premium/PHP/recorddownload.html");
+        bool inWait = false;
+        qsizetype sent = -1;
+        QTimer exit;
+        exit.setInterval(1);
+        connect(&exit, &QTimer::timeout, this, [&] {
+            if (rig.sim.journal().withPath(download).isEmpty())
+                return;
+            exit.stop();
+            inWait = QThread::currentThread()->loopLevel() > 0;
+            rig.client.shutdown();
+            sent = rig.sim.journal().all().size();
+        });
+        exit.start();
+        QElapsedTimer took;
+        took.start();
+        recorder.t_stoprecordTimer();
+        QVERIFY(inWait);
+        QVERIFY2(took.elapsed() < 4000, "the download was not cut");
+        QVERIFY(!QFile::exists(q.localFile(cut)));
+        QCOMPARE(QDir(QFileInfo(q.localFile(cut)).path()).entryList(QDir::Files),
+                 QStringList{whole});
+        QCOMPARE(q.listed(), 2);
+        QCOMPARE(q.deletes(), 0);
+        QVERIFY(q.reported().isEmpty());
+        QVERIFY(rig.app.read(QStringLiteral("record/pending.json")).contains(whole.toUtf8()));
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.sim.journal().all().size(), sent);
     }
 
     // Deletes on the site: a few names a request, "삭제완료" only when the site confirmed, a delete

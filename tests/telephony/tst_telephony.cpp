@@ -1,5 +1,6 @@
 #include "officesim/demodata.h"
 #include "officesim/line.h"
+#include "protocol/linerecord.h"
 #include "service/codec.h"
 #include "service/httpclient.h"
 #include "support/client/clientrig.h"
@@ -11,7 +12,6 @@
 #include "telephony/core/eventqueue.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/imsnames.h"
-#include "protocol/linerecord.h"
 #include "telephony/core/providerconfig.h"
 #include "telephony/core/simulatedlgucontrol.h"
 #include "telephony/core/telephonysession.h"
@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QQueue>
@@ -37,6 +38,7 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
 
 using namespace tdx;
@@ -323,6 +325,124 @@ private Q_SLOTS:
         QTRY_COMPARE(web->loginState(), QStringLiteral("login"));
         tick();
         QVERIFY(!notices.shown(Notice::Centrex));
+    }
+
+    // A site that cannot be reached at login: told once, tried again later and later (up to the
+    // most), and the notice goes once the site answers.
+    void anUnreachableCentrexSiteIsTriedAgain() {
+        ClientRig rig(20);
+        Desk d(rig);
+        d.login();
+        rig.ctx.view.setAutoRecord(true);
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+        bool reachable = false;
+        int windows = 0;
+        d.telephony().setBrowserFactory([&](QWidget *parent) -> EmbeddedBrowser * {
+            ++windows;
+            auto *page = new TitlePage(parent);
+            page->reachable = reachable;
+            return page;
+        });
+        int told = 0;
+        connect(&rig.ctx.notices, &NoticeBoard::changed, this, [&](Notice n) {
+            if (n == Notice::Centrex && rig.ctx.notices.shown(n))
+                ++told;
+        });
+        QTimer &retry = d.timer("t_retryCentrex");
+        QTimer &check = d.timer("t_chkCentrex");
+        d.timer("t_openCentrex").start(0);
+        const QList<int> delays = {5000, 10000, 20000, 40000, 80000, 160000, 300000, 300000};
+        for (int i = 0; i < delays.size(); ++i) {
+            QTRY_COMPARE(windows, i + 1);
+            QTRY_VERIFY(retry.isActive());
+            QCOMPARE(retry.interval(), delays[i]);
+            // The login check does not take the notice back while the site is away.
+            check.start(0);
+            QTest::qWait(10);
+            QVERIFY(rig.ctx.notices.shown(Notice::Centrex));
+            QCOMPARE(rig.ctx.notices.caption(Notice::Centrex), QStringLiteral("u+로그인 실패"));
+            retry.start(0);
+        }
+        QTRY_COMPARE(windows, delays.size() + 1);
+        QCOMPARE(told, 1);
+        reachable = true;
+        QTRY_VERIFY(retry.isActive());
+        retry.start(0);
+        QTRY_VERIFY(!rig.ctx.notices.shown(Notice::Centrex));
+        QVERIFY(!retry.isActive());
+        QVERIFY(d.telephony().centrexWindow());
+        // The next failure starts from the shortest delay again; a logout ends the tries.
+        reachable = false;
+        d.timer("t_openCentrex").start(0);
+        QTRY_VERIFY(retry.isActive());
+        QCOMPARE(retry.interval(), delays.first());
+        QCOMPARE(told, 2);
+        d.logout();
+        QVERIFY(!retry.isActive());
+        QVERIFY(!rig.ctx.notices.shown(Notice::Centrex));
+    }
+
+    // The web window's login wait ends at once when the program leaves or a new session replaces
+    // the window: nothing of the old window is used after, the new one stands, nothing more is
+    // sent, the line is logged out. Destroying the whole client inside the wait is as sound as
+    // leaving through the shutdown.
+    void theCentrexWaitAtExitAndAtANewSession_data() {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"shutdown", "destroyed", "new session"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+    void theCentrexWaitAtExitAndAtANewSession() {
+        QFETCH(QString, what);
+        auto rig = std::make_unique<ClientRig>(20);
+        Desk d(*rig);
+        QVERIFY(d.loginOnLine());
+        rig->ctx.view.setAutoRecord(true);
+        rig->settings.write(QStringLiteral("u_sk"), QStringLiteral("0"));
+        QPointer<QWidget> first;
+        bool inWait = false, done = false;
+        qsizetype sent = -1;
+        d.telephony().setBrowserFactory([&](QWidget *window) -> EmbeddedBrowser * {
+            auto *page = new TitlePage(window);
+            if (first)
+                return page; // a later window's page comes
+            first = window;
+            page->answers = false;
+            QTimer::singleShot(0, [&] {
+                inWait = QThread::currentThread()->loopLevel() > 0;
+                if (what == QLatin1String("destroyed")) {
+                    rig.reset();
+                } else if (what == QLatin1String("shutdown")) {
+                    rig->client.shutdown();
+                    sent = rig->sim.journal().all().size();
+                } else {
+                    d.logout();
+                    d.login();
+                    d.timer("t_openCentrex").start(0);
+                }
+                done = true;
+            });
+            return page;
+        });
+        d.timer("t_openCentrex").start(0);
+        QTRY_VERIFY(done);
+        QVERIFY(inWait);
+        if (!rig)
+            return;          // gone inside the wait without harm
+        QTRY_VERIFY(!first); // retired, and gone once its wait was through
+        TelephonyFeature &telephony = rig->client.telephony();
+        QVERIFY(!d.timer("t_retryCentrex").isActive());
+        QVERIFY(!rig->ctx.notices.shown(Notice::Centrex));
+        if (what == QLatin1String("new session")) {
+            QTRY_VERIFY(telephony.centrexWindow());
+            QVERIFY(telephony.centrexWindow() != first);
+            return;
+        }
+        QVERIFY(!telephony.centrexWindow());
+        for (const QTimer *t : telephony.findChildren<QTimer *>())
+            QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+        QTRY_VERIFY(!rig->sim.server().line().loggedIn(QStringLiteral("0212345678")));
+        QCoreApplication::processEvents();
+        QCOMPARE(rig->sim.journal().all().size(), sent);
     }
 
     void connectivityProbeTellsAndTakesBack() {

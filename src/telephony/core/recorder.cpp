@@ -75,15 +75,27 @@ Recorder::Recorder(AppContext &ctx, CallState &call, CentrexClient &centrex, QOb
     loadPending();
 }
 
+void Recorder::setWeb(CentrexWeb *web) {
+    m_web = web;
+    ++m_webGeneration;
+}
+
+void Recorder::shutdown() {
+    m_stopped = true;
+    m_retry.stop();
+    setWeb(nullptr);
+    m_cancel.cancel();
+}
+
 // ---------------------------------------------------------------- one thing at a time
 
 void Recorder::work() {
     // A fetch waits in event loops (pages, downloads): a timer that fires meanwhile only asks,
     // and the pass running does it once it is through with what it does now.
-    if (m_busy)
+    if (m_busy || m_stopped)
         return;
     m_busy = true;
-    while (m_fetchAsked || m_queueAsked) {
+    while (!m_stopped && (m_fetchAsked || m_queueAsked)) {
         if (m_fetchAsked) {
             m_fetchAsked = false;
             m_ctx.service.guard(kForm, QStringLiteral("t_stoprecordTimer"), [&] { fetchLgu(); });
@@ -92,6 +104,8 @@ void Recorder::work() {
         m_ctx.service.guard(kForm, QStringLiteral("retryPending"), [&] { runQueue(); });
     }
     m_busy = false;
+    if (m_stopped)
+        return;
     if (m_pending.isEmpty())
         m_retry.stop();
     else if (!m_retry.isActive())
@@ -123,10 +137,11 @@ void Recorder::t_startrecordTimer() {
 void Recorder::fetchLgu() {
     // A window the user is logging in with (its SMS code) is left alone.
     const bool session = m_web && m_web->loggedIn();
+    const quint64 generation = m_webGeneration;
     if (session)
         m_web->showTiny();
     download_record(m_ctx.session.officePhone);
-    if (session && m_web)
+    if (session && current(generation))
         m_web->hideWindow();
 }
 
@@ -168,14 +183,22 @@ QStringList Recorder::download_record(const QString &phone) {
         m_ctx.service.recording_log(phone, QStringLiteral("녹취파일 가져오기 생략: 웹 로그인 전"));
         return stored;
     }
+    // Every wait below may see the session replaced or the program leave: then nothing more is
+    // asked of the session and nothing is sent.
+    const quint64 generation = m_webGeneration;
     m_web->keepAlive(false);
-    if (!m_web->loadRecordList(kPageWaitMs)) {
+    const bool listed = m_web->loadRecordList(kPageWaitMs);
+    if (!current(generation))
+        return stored;
+    if (!listed) {
         m_ctx.service.fail(kCentrex, QStringLiteral("download_record"),
                            QStringLiteral("record list page did not come"));
         m_web->keepAlive(true);
         return stored;
     }
     const QStringList names = records::recordNames(m_centrex.recordlist(1, phone));
+    if (!current(generation))
+        return stored;
     const Hosts &hosts = m_ctx.hosts();
     const HttpClient::Headers cookie{
         {"Cookie", m_web->cookieHeader(hosts.centrexUrl(QStringLiteral("/premium/")))}};
@@ -203,6 +226,8 @@ QStringList Recorder::download_record(const QString &phone) {
                 QStringLiteral("&naesun=") + name.left(4) + QStringLiteral("&proxyip=") +
                 QString::fromLatin1(QUrl::toPercentEncoding(m_web->proxyip())));
             const HttpReply reply = fetch(url, file, cookie);
+            if (!current(generation) && !reply.ok)
+                break;
             if (!reply.ok) {
                 m_ctx.service.fail(kCentrex, QStringLiteral("download_record"), reply.error);
                 if (reply.failure == HttpReply::Failure::Storage)
@@ -218,30 +243,38 @@ QStringList Recorder::download_record(const QString &phone) {
         if (!copyToShare(file, phone, date, name))
             m_pending.append(copyEntry(file, phone, date, name));
         m_pending.append(reportEntry(name, directionOf(name)));
+        if (!current(generation))
+            break;
     }
     // The reports are on disk before the site's copies go: an exit in between loses none.
     savePending();
-    if (!here.isEmpty() && m_web)
-        deleteOnSite(phone, here);
-    if (m_web)
+    if (!current(generation))
+        return stored;
+    if (!here.isEmpty())
+        deleteOnSite(phone, here, generation);
+    if (current(generation))
         m_web->keepAlive(true);
     return stored;
 }
 
-void Recorder::deleteOnSite(const QString &phone, const QStringList &names) {
+void Recorder::deleteOnSite(const QString &phone, const QStringList &names, quint64 generation) {
     for (const QStringList &batch : records::deleteBatches(names)) {
         QString page;
-        // Written in the log only when the site said it deleted them.
-        if (m_web &&
-            m_web->open(m_ctx.hosts().centrexUrl(
-                            records::deleteQuery(m_web->prefix(), m_web->proxyip(), batch)),
-                        kPageWaitMs, &page) &&
-            records::deleteConfirmed(page)) {
+        // Written in the log only when the site said it deleted them; a batch asked of a session
+        // that is gone meanwhile waits in the queue with the rest.
+        const bool confirmed = current(generation) &&
+                               m_web->open(m_ctx.hosts().centrexUrl(records::deleteQuery(
+                                               m_web->prefix(), m_web->proxyip(), batch)),
+                                           kPageWaitMs, &page) &&
+                               current(generation) && records::deleteConfirmed(page);
+        if (confirmed) {
             m_ctx.service.recording_log(batch.first(), QStringLiteral("녹취파일 삭제완료"));
             continue;
         }
-        m_ctx.service.fail(kCentrex, QStringLiteral("download_record"),
-                           QStringLiteral("delete not confirmed: ") + batch.join(QLatin1Char(',')));
+        if (current(generation))
+            m_ctx.service.fail(kCentrex, QStringLiteral("download_record"),
+                               QStringLiteral("delete not confirmed: ") +
+                                   batch.join(QLatin1Char(',')));
         m_pending.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("delete")},
                                      {QStringLiteral("phone"), phone},
                                      {QStringLiteral("names"), QJsonArray::fromStringList(batch)}});
@@ -253,6 +286,7 @@ HttpReply Recorder::fetch(const QUrl &url, const QString &file,
                           const HttpClient::Headers &headers) {
     HttpClient client(m_ctx.hosts());
     client.setMaxBody(kMaxRecording);
+    client.setCancel(&m_cancel);
     // The download goes to a temporary name; only a whole recording takes the real one.
     const QString part = file + QStringLiteral(".part");
     HttpReply reply = client.download(url, part, m_silenceMs, headers);
@@ -382,9 +416,12 @@ void Recorder::runQueue() {
     // Steps are taken in order; one that leads to others (a fetch to its report) is replaced by
     // them on disk before they run. Only this loop removes entries; what is added meanwhile
     // (a save announced during a download) comes at the end.
-    for (qsizetype i = 0; i < m_pending.size();) {
+    for (qsizetype i = 0; i < m_pending.size() && !m_stopped;) {
         QJsonObject o = m_pending[i].toObject();
         const Outcome out = runStep(o);
+        // A step the exit cut short is done at the next start.
+        if (m_stopped)
+            break;
         if (out.step == Step::Keep) {
             m_pending[i] = o; // its count of tries
             savePending();
@@ -444,6 +481,8 @@ Recorder::Outcome Recorder::runFetch(QJsonObject &o) {
     HttpReply reply;
     if (!shared.isEmpty() && usable(shared) && QDir().mkpath(QFileInfo(shared).path())) {
         reply = fetch(url, shared, {});
+        if (m_stopped)
+            return {Step::Keep, {}};
         if (reply.ok)
             return {Step::Replace, {report}};
     }
@@ -454,6 +493,8 @@ Recorder::Outcome Recorder::runFetch(QJsonObject &o) {
             return {Step::Keep, {}};
         }
         reply = fetch(url, localFile, {});
+        if (m_stopped)
+            return {Step::Keep, {}};
         if (reply.ok) {
             if (shared.isEmpty())
                 return {Step::Replace, {report}};
@@ -478,14 +519,17 @@ Recorder::Outcome Recorder::runFetch(QJsonObject &o) {
 Recorder::Outcome Recorder::runDelete(QJsonObject &o) {
     if (!m_web || !m_web->loggedIn() || m_web->prefix().isEmpty())
         return {Step::Keep, {}};
+    const quint64 generation = m_webGeneration;
     QStringList names;
     for (const QJsonValue &v : o.value(QStringLiteral("names")).toArray())
         names << v.toString();
     QString page;
-    if (!m_web->open(m_ctx.hosts().centrexUrl(
-                         records::deleteQuery(m_web->prefix(), m_web->proxyip(), names)),
-                     kPageWaitMs, &page) ||
-        !records::deleteConfirmed(page))
+    const bool opened = m_web->open(
+        m_ctx.hosts().centrexUrl(records::deleteQuery(m_web->prefix(), m_web->proxyip(), names)),
+        kPageWaitMs, &page);
+    if (!current(generation))
+        return {Step::Keep, {}};
+    if (!opened || !records::deleteConfirmed(page))
         return giveUp(o, QStringLiteral("delete not confirmed"), false);
     m_ctx.service.recording_log(names.value(0), QStringLiteral("녹취파일 삭제완료"));
     return {Step::Done, {}};

@@ -60,7 +60,13 @@ public:
 
     Recorder(AppContext &ctx, CallState &call, CentrexClient &centrex, QObject *parent = nullptr);
 
-    void setWeb(CentrexWeb *web) { m_web = web; }
+    // The web session from now on. A fetch that waited in the one before stops where it is:
+    // what it stored stays queued, nothing more is asked of the old session.
+    void setWeb(CentrexWeb *web);
+    // The program is leaving: a running download is cut (its file not put in place), the fetch
+    // and the queue stop after their current step and nothing more is sent; the queue stays on
+    // disk for the next start.
+    void shutdown();
     // Tests shorten the silence a download may keep.
     void setSilenceMs(int ms) { m_silenceMs = ms; }
 
@@ -95,7 +101,9 @@ private:
     void fetchLgu();
     // download_record: the names fetched from the site, each queued for its report.
     QStringList download_record(const QString &phone);
-    void deleteOnSite(const QString &phone, const QStringList &names);
+    void deleteOnSite(const QString &phone, const QStringList &names, quint64 generation);
+    // Whether a wait that began with the session of `generation` may go on.
+    bool current(quint64 generation) const { return !m_stopped && m_webGeneration == generation; }
     int directionOf(const QString &name) const;
     bool told(const QString &name) const;
 
@@ -132,6 +140,9 @@ private:
     CallState &m_call;
     CentrexClient &m_centrex;
     CentrexWeb *m_web = nullptr;
+    quint64 m_webGeneration = 0; // counts the sessions set, to tell a wait's session from a new one
+    HttpCancel m_cancel;
+    bool m_stopped = false;
     QJsonArray m_pending;
     QStringList m_reported; // the names the service took, the latest last
     QList<EndedCall> m_ended;

@@ -12,8 +12,10 @@ public:
     QWidget *widget() override { return m_widget; }
     void navigate(const QUrl &url) override {
         m_url = url;
+        if (!answers)
+            return;
         QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT loadFinished(true); }, Qt::QueuedConnection);
+            this, [this] { Q_EMIT loadFinished(reachable); }, Qt::QueuedConnection);
     }
     void post(const QUrl &url, const Headers &, const QByteArray &) override { m_url = url; }
     QUrl url() const override { return m_url; }
@@ -26,7 +28,9 @@ public:
     }
     QByteArray cookieHeader(const QUrl &) const override { return {}; }
     void say(const QString &title) { Q_EMIT titleChanged(title); }
-    QString html; // what every page it loads holds
+    QString html;          // what every page it loads holds
+    bool answers = true;   // false: no page ever finishes loading
+    bool reachable = true; // false: every load fails, as with a host that is away
 
     static BrowserFactory factory() {
         return [](QWidget *parent) -> EmbeddedBrowser * { return new TitlePage(parent); };
