@@ -7,10 +7,6 @@
 
 namespace tdx {
 
-namespace {
-const QString kForm = QStringLiteral("mainFrm");
-} // namespace
-
 CallHandler::CallHandler(AppContext &ctx, TelephonySession &line, CallState &call, Uses uses,
                          QTimer &inner, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_line(line), m_call(call), m_uses(uses), m_inner(inner) {
@@ -60,7 +56,8 @@ void CallHandler::onRing(const QString &payload) {
     if (isNumber && (value == CallState::Incoming || value == CallState::Outgoing))
         direction = value;
     else
-        report(kForm, QStringLiteral("RingEvent"), QStringLiteral("ISDIAL unreadable: ") + payload);
+        m_ctx.mainFrm().report(QStringLiteral("RingEvent"),
+                               QStringLiteral("ISDIAL unreadable: ") + payload);
     m_call.ring(number, direction);
     if (direction != CallState::Incoming)
         return;
@@ -89,7 +86,7 @@ void CallHandler::onChannelList(const QString &payload) {
         calllines::payloadValue(payload, QStringLiteral("CHANNEL1")).value_or(QString());
     if (!channel.contains(QLatin1String("5060-")) && direction != CallState::Outgoing)
         return;
-    m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendChannelListEvent"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("LGUBaseOpenApi1SendChannelListEvent"), [&] {
         // The call pop-up and the recording observe the connection.
         m_call.setConnected(number, direction);
         m_ctx.service.recording_log(number, QStringLiteral("녹취시작"));
@@ -99,7 +96,8 @@ void CallHandler::onChannelList(const QString &payload) {
 }
 
 void CallHandler::onChannelOut(const QString &) {
-    report(kForm, QStringLiteral("LGUBaseOpenApi1SendChannelOutEvent"), QStringLiteral("통화종료"));
+    m_ctx.mainFrm().report(QStringLiteral("LGUBaseOpenApi1SendChannelOutEvent"),
+                           QStringLiteral("통화종료"));
     callEnded();
 }
 
@@ -112,7 +110,7 @@ void CallHandler::onSms(const QString &payload) {
 }
 
 void CallHandler::onPeerMessage(const QString &payload) {
-    m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendPeerMsgEvent"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("LGUBaseOpenApi1SendPeerMsgEvent"), [&] {
         const QString msg =
             calllines::payloadValue(payload, QStringLiteral("MSG")).value_or(QString());
         const QString from =
@@ -133,20 +131,20 @@ void CallHandler::onPeerMessage(const QString &payload) {
                 m_inner.start();
             }
         }
-        report(kForm, QStringLiteral("LGUBaseOpenApi1SendPeerMsgEvent"), payload);
+        m_ctx.mainFrm().report(QStringLiteral("LGUBaseOpenApi1SendPeerMsgEvent"), payload);
     });
 }
 
 void CallHandler::onCommandResult(const QString &payload) {
-    report(kForm, QStringLiteral("LGUBaseOpenApi1SendCommandResultEvent"), payload);
+    m_ctx.mainFrm().report(QStringLiteral("LGUBaseOpenApi1SendCommandResultEvent"), payload);
 }
 
 void CallHandler::onEtc(const QString &name, const QString &) {
-    report(kForm, QStringLiteral("LGUBaseOpenApi1SendEtcEvent"), name);
+    m_ctx.mainFrm().report(QStringLiteral("LGUBaseOpenApi1SendEtcEvent"), name);
 }
 
 void CallHandler::onDtmf(const QString &payload) {
-    report(kForm, QStringLiteral("LGUBaseOpenApi1SendDtmfEvent"), payload);
+    m_ctx.mainFrm().report(QStringLiteral("LGUBaseOpenApi1SendDtmfEvent"), payload);
 }
 
 // ---------------------------------------------------------------- shared steps
@@ -157,7 +155,7 @@ void CallHandler::ringingAlert(const QString &number) {
     m_inner.stop();
     m_alert = AlertOwner::Own;
     if (showCaller(number))
-        report(kForm, QStringLiteral("alrim_pgm"), QStringLiteral("test"));
+        m_ctx.mainFrm().report(QStringLiteral("alrim_pgm"), QStringLiteral("test"));
 }
 
 bool CallHandler::showCaller(const QString &number) {
@@ -177,8 +175,7 @@ bool CallHandler::showCaller(const QString &number) {
 void CallHandler::closeColleagueAlert() {
     if (m_alert != AlertOwner::Colleague)
         return;
-    m_ctx.service.guard(kForm, QStringLiteral("closeAlrim"),
-                        [&] { m_uses.notifications.closeAlrim(); });
+    m_ctx.mainFrm().guard(QStringLiteral("closeAlrim"), [&] { m_uses.notifications.closeAlrim(); });
     m_alert = AlertOwner::None;
 }
 
@@ -187,7 +184,7 @@ void CallHandler::callEnded() {
     m_inner.stop();
     // The alert goes, the count runs again and the recording is fetched: they observe the end.
     m_call.end();
-    m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendChannelOutEvent"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("LGUBaseOpenApi1SendChannelOutEvent"), [&] {
         const Fields fields{{QStringLiteral("c_tel"), m_call.number()},
                             {QStringLiteral("u_num"), m_ctx.session.user.number},
                             {QStringLiteral("c_name"), m_ctx.session.user.name}};
@@ -203,7 +200,7 @@ void CallHandler::callEnded() {
 }
 
 void CallHandler::received_sms(const QString &number, const QString &message) {
-    m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendSMSEvent"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("LGUBaseOpenApi1SendSMSEvent"), [&] {
         const ResponseTable answer = m_uses.callers.lookupCaller(number);
         m_uses.notifications.showSmsAlert(calllines::sms(number, message, answer));
         m_ctx.service.send(operation(QStringLiteral("received_sms")),

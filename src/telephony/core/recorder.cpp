@@ -19,7 +19,6 @@
 namespace tdx {
 
 namespace {
-const QString kForm = QStringLiteral("mainFrm");
 const QString kCentrex = QStringLiteral("centrex");
 constexpr qsizetype kReportedKept = 2000;
 constexpr qsizetype kEndedKept = 50;
@@ -98,10 +97,10 @@ void Recorder::work() {
     while (!m_stopped && (m_fetchAsked || m_queueAsked)) {
         if (m_fetchAsked) {
             m_fetchAsked = false;
-            m_ctx.service.guard(kForm, QStringLiteral("t_stoprecordTimer"), [&] { fetchLgu(); });
+            m_ctx.mainFrm().guard(QStringLiteral("t_stoprecordTimer"), [&] { fetchLgu(); });
         }
         m_queueAsked = false;
-        m_ctx.service.guard(kForm, QStringLiteral("retryPending"), [&] { runQueue(); });
+        m_ctx.mainFrm().guard(QStringLiteral("retryPending"), [&] { runQueue(); });
     }
     m_busy = false;
     if (m_stopped)
@@ -125,7 +124,7 @@ void Recorder::retryPending() {
 // ---------------------------------------------------------------- LG U+
 
 void Recorder::t_startrecordTimer() {
-    m_ctx.service.guard(kForm, QStringLiteral("t_startrecordTimer"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("t_startrecordTimer"), [&] {
         if (!m_ctx.view.autoRecord())
             return;
         const QString phone = m_ctx.session.officePhone;
@@ -383,7 +382,7 @@ bool Recorder::copyToShare(const QString &local, const QString &phone, const QDa
 
 void Recorder::saveSkb(const QString &other, const QString &own, const QString &address,
                        int direction) {
-    m_ctx.service.guard(kForm, QStringLiteral("save_record"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("save_record"), [&] {
         const QDateTime now = m_ctx.clock.now();
         const QString name = records::skbFileName(m_ctx.session.officePhone, other, now);
         // The folder is named after the office-side number, kept to what a number can hold.
@@ -455,8 +454,8 @@ Recorder::Outcome Recorder::giveUp(QJsonObject &o, const QString &why, bool now)
     if (!now && tries < kMaxTries)
         return {Step::Keep, {}};
     // Once, when it is given up: not a report a minute forever.
-    m_ctx.service.fail(kForm, QStringLiteral("save_record"),
-                       QStringLiteral("given up after %1 tries: ").arg(tries) + why);
+    m_ctx.mainFrm().fail(QStringLiteral("save_record"),
+                         QStringLiteral("given up after %1 tries: ").arg(tries) + why);
     return {Step::Done, {}};
 }
 
@@ -640,9 +639,9 @@ void Recorder::keepAside(const QString &why) {
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = aside + QStringLiteral("-%1").arg(n);
     QFile::copy(pendingFile(), target);
-    m_ctx.service.fail(kForm, QStringLiteral("pending"),
-                       QStringLiteral("record queue kept aside as %1 (%2)")
-                           .arg(QFileInfo(target).fileName(), why));
+    m_ctx.mainFrm().fail(QStringLiteral("pending"),
+                         QStringLiteral("record queue kept aside as %1 (%2)")
+                             .arg(QFileInfo(target).fileName(), why));
 }
 
 void Recorder::savePending() {

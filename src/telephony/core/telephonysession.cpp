@@ -14,11 +14,6 @@
 
 namespace tdx {
 
-namespace {
-const QString kForm = QStringLiteral("mainFrm");
-
-} // namespace
-
 using Notice = NoticeBoard::Notice;
 
 TelephonySession::TelephonySession(AppContext &ctx, LguControl &lgu, ImsLibrary &ims, Timers timers,
@@ -56,8 +51,8 @@ bool TelephonySession::skBroadband() const {
 
 bool TelephonySession::initImsLibrary() {
     if (!m_ims.available()) {
-        m_ctx.service.fail(kForm, QStringLiteral("IMS_Init"),
-                           QStringLiteral("library: ") + m_ims.errorString());
+        m_ctx.mainFrm().fail(QStringLiteral("IMS_Init"),
+                             QStringLiteral("library: ") + m_ims.errorString());
         m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
                            QStringLiteral("SK브로드밴드 연결 프로그램을 불러올 수 없습니다."));
         return false;
@@ -137,7 +132,7 @@ QString TelephonySession::chk_pass_1year() {
             .post(m_ctx.hosts().centrexUrl(QStringLiteral("/premium/PHP/web_login.php")), body,
                   10000, {{"Content-Type", "application/x-www-form-urlencoded"}});
     if (!reply.ok) {
-        m_ctx.service.fail(kForm, QStringLiteral("chk_pass_1year"), reply.error);
+        m_ctx.mainFrm().fail(QStringLiteral("chk_pass_1year"), reply.error);
         return {};
     }
     return QString::fromUtf8(reply.body);
@@ -157,8 +152,8 @@ void TelephonySession::onLoginResult(const QString &payload) {
         const QString exten = text::keyValue(payload, QStringLiteral("EXTEN"));
         m_extension = exten.size() > 4 ? exten.right(4) : exten;
         m_failures = 0;
-        m_ctx.service.report(kForm, QStringLiteral("LGUBaseOpenApi1SendLoginResultEvent"),
-                             QStringLiteral("로그인 완료"));
+        m_ctx.mainFrm().report(QStringLiteral("LGUBaseOpenApi1SendLoginResultEvent"),
+                               QStringLiteral("로그인 완료"));
     } catch (...) {
     }
     // A failed fetch counts as a difference, as it always did: the user is told to restart.
@@ -172,7 +167,7 @@ void TelephonySession::onLoginResult(const QString &payload) {
 void TelephonySession::onCommandError(const QString &, const QString &) {
     // The line answered: what it said is shown, not that it is still being reached.
     m_loginWatch.stop();
-    m_ctx.service.guard(kForm, QStringLiteral("LGUBaseOpenApi1SendCmdErrorEvent"), [&] {
+    m_ctx.mainFrm().guard(QStringLiteral("LGUBaseOpenApi1SendCmdErrorEvent"), [&] {
         if (m_commandErrorShown)
             return;
         m_commandErrorShown = true;
@@ -183,8 +178,8 @@ void TelephonySession::onCommandError(const QString &, const QString &) {
 }
 
 void TelephonySession::onNetworkError() {
-    m_ctx.service.report(kForm, QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent"),
-                         QStringLiteral("except=|disconnect|"));
+    m_ctx.mainFrm().report(QStringLiteral("LGUBaseOpenApi1SendNetworkErrorEvent"),
+                           QStringLiteral("except=|disconnect|"));
     // The user sees the line as down until it is back (the login result hides the notice).
     m_ctx.notices.show(Notice::Telephony, QStringLiteral("전화서버연결 실패"),
                        QStringLiteral("전화서버에 다시 연결하는 중입니다."));
@@ -198,8 +193,8 @@ void TelephonySession::onReconnectTick() {
     m_timers.uplusConnect.stop();
     const Session &s = m_ctx.session;
     m_lgu.Login(s.officePhone, s.telephonyPassword, QString());
-    m_ctx.service.report(kForm, QStringLiteral("uplus_connectTimer"),
-                         QStringLiteral("except=|re_connect|"));
+    m_ctx.mainFrm().report(QStringLiteral("uplus_connectTimer"),
+                           QStringLiteral("except=|re_connect|"));
 }
 
 void TelephonySession::onImsPoll() {
@@ -216,7 +211,7 @@ void TelephonySession::onImsPoll() {
     tick.start();
     for (int n = 0; n < kPollBatch && tick.elapsed() < kPollBudgetMs; ++n) {
         bool got = false;
-        m_ctx.service.guard(kForm, QStringLiteral("t_eventTimer"), [&] {
+        m_ctx.mainFrm().guard(QStringLiteral("t_eventTimer"), [&] {
             ImsEvent e;
             if (!m_ims.IMS_GetEvent(e))
                 return;
@@ -224,7 +219,7 @@ void TelephonySession::onImsPoll() {
             logImsEvent(e);
             // Handled in turn with every other event of the line.
             m_events.post([this, e] {
-                m_ctx.service.guard(kForm, QStringLiteral("t_eventTimer"), [&] {
+                m_ctx.mainFrm().guard(QStringLiteral("t_eventTimer"), [&] {
                     if (e.service == 30 && e.evtType == 260) {
                         // The line answered: its own word replaces the time-out's.
                         m_loginWatch.stop();
