@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -71,6 +74,11 @@ int writeSettings(const QStringList &args, tdx::Settings &settings) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+#ifndef Q_OS_WIN
+    // What the program writes (settings, logs, reports, recordings, the queue) is its user's
+    // alone; files on the office share keep the share's own rights.
+    ::umask(077);
+#endif
     // The command line needs no window system.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

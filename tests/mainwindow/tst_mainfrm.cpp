@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tdx;
@@ -821,6 +822,23 @@ private Q_SLOTS:
         for (const QString &name : Settings::knownNames())
             QVERIFY2(err.contains(name), qPrintable(name));
         QVERIFY(client.readAllStandardOutput().isEmpty()); // not even the known one was set
+    }
+
+    void filesWrittenAreTheUsersOnly() {
+        // A portable install: the program writes beside itself.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString exe = dir.filePath(QStringLiteral("tandrivox"));
+        QVERIFY(QFile::copy(QStringLiteral(TDX_BIN_DIR "/tandrivox"), exe));
+        QProcess client;
+        client.start(exe, {QStringLiteral("--setting"), QStringLiteral("u_sk=0")});
+        QVERIFY(client.waitForFinished(10000));
+        QCOMPARE(client.exitCode(), 0);
+        const QFileInfo ini(dir.filePath(QStringLiteral("tandrivox.ini")));
+        QVERIFY(ini.exists());
+        QCOMPARE(ini.permissions() &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+                 QFile::Permissions());
     }
 
     void webLinksOpenInTheBrowser() {
