@@ -82,8 +82,10 @@ LoginView::LoginView(AppContext &ctx, const LoginFlow &flow, const QList<LinkCon
         connect(e, &QLineEdit::returnPressed, this, &LoginView::loginRequested);
     // Before a session the reports and requests speak for what the login view holds; once a
     // login runs, it speaks for itself.
+    // (The flow is the connection's context: a field that loses its focus while the window goes
+    // must not ask a flow that has gone.)
     auto follow = [this, &flow](PlaceholderEdit *field, QString Session::*target) {
-        connect(field, &QLineEdit::textChanged, this, [this, &flow, field, target] {
+        connect(field, &QLineEdit::textChanged, &flow, [this, &flow, field, target] {
             if (!m_ctx.session.loggedIn && !flow.running())
                 m_ctx.session.*target = field->entered().trimmed();
         });

@@ -159,8 +159,9 @@ void NotificationsFeature::showRingingAlert(const AlertLines &lines) {
             m_ringing->setObjectName(QStringLiteral("alrimFrm"));
             // Its close button, like closeAlrim, ends it.
             m_ringing->setAttribute(Qt::WA_DeleteOnClose);
+            // (It is no longer an alert while it goes: only the flag is touched.)
             connect(m_ringing, &QObject::destroyed, this,
-                    [this] { m_ctx.view.setRingingAlertShown(ringingAlertShown()); });
+                    [this] { m_ctx.view.setRingingAlertShown(false); });
         }
         m_ringing->setLines(located(lines));
         if (m_ringing->isVisible())
