@@ -228,6 +228,13 @@ private Q_SLOTS:
             qWarning("%s %d %s", path, int(r.failure), qPrintable(r.error));
             QVERIFY2(!QFile::exists(target), path);
         }
+        // A download past its cap stops there and leaves nothing (the recorder's cap: 256 MB).
+        HttpClient capped(sim.hosts());
+        capped.setMaxBody(wav.size() - 1);
+        const QString big = dir.filePath(QStringLiteral("big.wav"));
+        r = capped.download(QUrl(sim.httpBase() + QStringLiteral("/d/whole.wav")), big, 5000);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.failure, HttpReply::Failure::TooLarge);
         // Nothing but the whole file is left in the folder (no temporary name).
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("whole.wav")});
     }
