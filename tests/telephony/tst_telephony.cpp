@@ -180,6 +180,27 @@ private Q_SLOTS:
         QCOMPARE(rig.sim.server().line().commands().size(), 1);
     }
 
+    void aFloodOfLineRecordsIsTakenInOrder() {
+        // A line that sends faster than anyone answers: every record arrives, once, in order.
+        QTcpServer fakeLine;
+        QVERIFY(fakeLine.listen(QHostAddress::LocalHost));
+        SimulatedLguControl lgu(QStringLiteral("127.0.0.1:%1").arg(fakeLine.serverPort()));
+        QStringList dtmf;
+        connect(&lgu, &LguControl::OnSendDtmfEvent, this,
+                [&](const QString &payload) { dtmf << payload; });
+        lgu.Login(QStringLiteral("0212345678"), QStringLiteral("pw"), QString());
+        QVERIFY(fakeLine.waitForNewConnection(5000));
+        QTcpSocket *desk = fakeLine.nextPendingConnection();
+        constexpr int kRecords = 20000;
+        QByteArray flood;
+        for (int i = 0; i < kRecords; ++i)
+            flood += "EVENT\tdtmf\t" + QByteArray::number(i) + "\n";
+        desk->write(flood);
+        QTRY_COMPARE_WITH_TIMEOUT(dtmf.size(), kRecords, 20000);
+        for (int i = 0; i < kRecords; ++i)
+            QCOMPARE(dtmf[i], QString::number(i));
+    }
+
     void eventRecordFields() {
         ImsEventRecord r{};
         r.Service = 7;
