@@ -1,10 +1,10 @@
 #include "telephony/adduserfrm.h"
 
 #include "session/appcontext.h"
-#include "widgets/dragarea.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/imsnames.h"
 #include "telephony/core/providerconfig.h"
+#include "widgets/dragarea.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -4,16 +4,16 @@
 #include "console/directionfrm.h"
 #include "console/statfrm.h"
 #include "console/updatefrm.h"
+#include "mainwindow/mainfrm.h"
 #include "officesim/demodata.h"
 #include "officesim/wireclient.h"
 #include "platform/web/webenginebrowser.h"
 #include "service/scrambler.h"
 #include "session/version.h"
-#include "mainwindow/mainfrm.h"
-#include "widgets/clicklabel.h"
-#include "widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/widgets.h"
+#include "widgets/clicklabel.h"
+#include "widgets/placeholderedit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -4,10 +4,10 @@
 #include "officesim/records.h"
 #include "service/responsetable.h"
 #include "session/popupplacement.h"
-#include "widgets/placeholderedit.h"
 #include "support/client/clientrig.h"
 #include "support/strings.h"
 #include "support/widgets.h"
+#include "widgets/placeholderedit.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,8 +1,8 @@
+#include "mainwindow/sessionrules.h"
 #include "platform/singleinstance.h"
 #include "service/scrambler.h"
 #include "session/loginkey.h"
 #include "session/settings.h"
-#include "mainwindow/sessionrules.h"
 #include "support/tempappdir.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "telephony/core/lgucontrol.h"
 #include "protocol/linerecord.h"
+#include "telephony/core/lgucontrol.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
 #include "support/client/clientrig.h"
 
-#include "service/codec.h"
 #include "mainwindow/mainfrm.h"
+#include "service/codec.h"
 #include "support/client/titlepage.h"
 #include "telephony/telephonyfeature.h"
 
