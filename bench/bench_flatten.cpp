@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <rapidjson/document.h>
 #include <vector>
 
@@ -57,30 +58,33 @@ static QByteArray fieldAnswer(int fields, int perRow) {
     return out + "}]}";
 }
 
-// Median time of flattening copies of one answer.
-static double flattenMs(const QByteArray &answer, tdx::ResponseTable &table) {
-    std::vector<QByteArray> buffers(5, answer);
-    for (QByteArray &b : buffers)
-        b.detach();
-    std::size_t next = 0;
-    return bench::medianMs(5, [&] { tdx::flatten(std::move(buffers[next++]), table); });
-}
-
+// Flattens the two shapes in turns, so that whatever else the machine is doing weighs on both
+// alike, and gives the median of the ratios of each pair.
 static int wideRow() {
-    constexpr int kFields = 50000;
+    constexpr int kFields = 50000, kPairs = 41;
     const QByteArray wide = fieldAnswer(kFields, kFields);
     const QByteArray rows = fieldAnswer(kFields, 15);
     std::printf("wide row: %lld bytes, ordinary rows: %lld bytes\n",
                 static_cast<long long>(wide.size()), static_cast<long long>(rows.size()));
     tdx::ResponseTable table;
-    const double wideMs = flattenMs(wide, table);
-    if (table.columnCount() != kFields || table.value(0, kFields - 1).isEmpty())
-        return 1;
-    const double rowsMs = flattenMs(rows, table);
-    if (table.columnCount() != 15)
-        return 1;
-    bench::print("flatten_wide_row_ms", wideMs);
-    bench::print("flatten_wide_row_vs_rows", wideMs / rowsMs);
+    std::vector<double> wideMs, ratios;
+    for (int i = 0; i < kPairs; ++i) {
+        QByteArray w = wide, r = rows;
+        w.detach();
+        r.detach();
+        const double oneWide = bench::medianMs(1, [&] { tdx::flatten(std::move(w), table); });
+        if (table.columnCount() != kFields || table.value(0, kFields - 1).isEmpty())
+            return 1;
+        const double oneRows = bench::medianMs(1, [&] { tdx::flatten(std::move(r), table); });
+        if (table.columnCount() != 15)
+            return 1;
+        wideMs.push_back(oneWide);
+        ratios.push_back(oneWide / oneRows);
+    }
+    std::sort(wideMs.begin(), wideMs.end());
+    std::sort(ratios.begin(), ratios.end());
+    bench::print("flatten_wide_row_ms", wideMs[kPairs / 2]);
+    bench::print("flatten_wide_row_vs_rows", ratios[kPairs / 2]);
     return 0;
 }
 

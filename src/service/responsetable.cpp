@@ -14,26 +14,63 @@ namespace tdx {
 
 void ResponseTable::clear() {
     m_columns.clear();
+    m_columnsMade = true;
+    m_names.clear();
+    m_nameText.resize(0);
     m_cells.clear();
     m_text.resize(0); // keeps the storage for the next answer
     m_rows = 0;
 }
 
 void ResponseTable::reset(const QStringList &columns, int rows) {
+    m_names.clear();
+    m_nameText.clear();
+    for (const QString &name : columns)
+        appendColumn(QStringView(name));
     m_columns = columns;
+    m_columnsMade = true;
     m_rows = rows;
     m_text.clear();
     m_cells.fill(Cell{}, qsizetype(rows) * columns.size());
 }
 
-void ResponseTable::appendColumn(const QString &name) {
-    // Only while the first row is filled, so the cells of that row stay in column order. Each
-    // field costs the same however many came before it: an answer of one wide row is no slower
-    // than the same bytes in many rows.
+// Only while the first row is filled, so the cells of that row stay in column order. Each field
+// costs the same however many came before it: an answer of one wide row is no slower than the
+// same bytes in many rows.
+void ResponseTable::appendColumn(QStringView name) {
+    m_nameText.append(name);
+    nameAdded(name.size());
+}
+
+void ResponseTable::appendColumn(QLatin1StringView name) {
+    m_nameText.append(name);
+    nameAdded(name.size());
+}
+
+void ResponseTable::nameAdded(qsizetype length) {
     Q_ASSERT(m_rows <= 1);
-    m_columns.append(name);
+    m_names.append(Cell{quint32(m_nameText.size() - length), quint32(length)});
+    m_columnsMade = false;
     m_rows = 1;
-    m_cells.resize(m_columns.size());
+    m_cells.resize(m_names.size());
+}
+
+QStringView ResponseTable::column(int column) const {
+    if (column < 0 || column >= m_names.size())
+        return {};
+    const Cell &c = m_names.at(column);
+    return QStringView(m_nameText).mid(c.offset, c.length);
+}
+
+const QStringList &ResponseTable::columns() const {
+    if (!m_columnsMade) {
+        m_columns.clear();
+        m_columns.reserve(m_names.size());
+        for (int c = 0; c < m_names.size(); ++c)
+            m_columns.append(column(c).toString());
+        m_columnsMade = true;
+    }
+    return m_columns;
 }
 
 void ResponseTable::setRowCount(int rows) {
@@ -42,25 +79,27 @@ void ResponseTable::setRowCount(int rows) {
         return;
     }
     m_rows = rows;
-    m_cells.resize(qsizetype(rows) * m_columns.size());
+    m_cells.resize(qsizetype(rows) * m_names.size());
 }
 
 void ResponseTable::growRows(int rows) {
     if (rows <= m_rows)
         return;
     m_rows = rows;
-    m_cells.resize(qsizetype(rows) * m_columns.size());
+    m_cells.resize(qsizetype(rows) * m_names.size());
 }
 
 int ResponseTable::field_index(const QString &name) const {
-    const qsizetype i = m_columns.indexOf(name);
-    return i < 0 ? 0 : int(i);
+    for (int c = 0; c < m_names.size(); ++c)
+        if (column(c) == name)
+            return c;
+    return 0;
 }
 
 QStringView ResponseTable::view(int row, int column) const {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_names.size())
         return {};
-    const Cell &c = m_cells.at(qsizetype(row) * m_columns.size() + column);
+    const Cell &c = m_cells.at(qsizetype(row) * m_names.size() + column);
     return QStringView(m_text).mid(c.offset, c.length);
 }
 
@@ -121,7 +160,7 @@ struct TableWriter {
     qsizetype used = 0;
 
     ResponseTable::Cell &cell(int row, int column) {
-        return t.m_cells[qsizetype(row) * t.m_columns.size() + column];
+        return t.m_cells[qsizetype(row) * t.m_names.size() + column];
     }
 
     void reserve(qsizetype more) {
@@ -264,8 +303,13 @@ public:
         if (m_depth == 1) {
             m_returnNext = n == 6 && std::memcmp(s, "return", 6) == 0;
         } else if (m_depth == 3 && m_filling) {
-            if (m_row == 0)
-                m_table.appendColumn(QString::fromUtf8(s, qsizetype(n)));
+            if (m_row == 0) {
+                const auto *b = reinterpret_cast<const unsigned char *>(s);
+                if (std::all_of(b, b + n, [](unsigned char c) { return c < 0x80; }))
+                    m_table.appendColumn(QLatin1StringView(s, qsizetype(n)));
+                else
+                    m_table.appendColumn(QStringView(QString::fromUtf8(s, qsizetype(n))));
+            }
         }
         return true;
     }

@@ -21,8 +21,11 @@ public:
     void reset(const QStringList &columns, int rows);
 
     int rowCount() const { return m_rows; }
-    int columnCount() const { return int(m_columns.size()); }
-    const QStringList &columns() const { return m_columns; }
+    int columnCount() const { return int(m_names.size()); }
+    // The column names as a list, made on first use: an answer of one very wide row costs no
+    // allocation per field while it is read.
+    const QStringList &columns() const;
+    QStringView column(int column) const;
 
     // Position of the first column with exactly this name, 0 when there is none (so a missing
     // field reads the first column, as the features expect).
@@ -38,7 +41,8 @@ public:
 
     // Filling in order: the columns of the first row one by one as they come, then rows as they
     // come (new cells empty).
-    void appendColumn(const QString &name);
+    void appendColumn(QStringView name);
+    void appendColumn(QLatin1StringView name);
     void growRows(int rows);
     // Exactly `rows` rows: the first ones kept, new ones empty (none: the table is empty).
     void setRowCount(int rows);
@@ -46,7 +50,10 @@ public:
 private:
     friend struct TableWriter;
     friend FlattenResult flatten(QByteArray, ResponseTable &);
-    QStringList m_columns;
+    // The column names one after another, each (offset, length) into the text as cells are.
+    QString m_nameText;
+    mutable QStringList m_columns;
+    mutable bool m_columnsMade = true;
     // All cell texts one after another; a cell is (offset, length) into it, row-major. One
     // allocation for a whole answer instead of one per cell.
     QString m_text;
@@ -55,6 +62,8 @@ private:
         quint32 length = 0;
     };
     QList<Cell> m_cells; // shared, like the text, when a table is copied
+    QList<Cell> m_names;
+    void nameAdded(qsizetype length);
     int m_rows = 0;
 };
 
