@@ -30,10 +30,19 @@
 
 namespace {
 
+// The name the code page is loaded under. TDX_IMS_CODEPAGE names another one, so that a test can
+// give the library a code page it cannot load, as on a machine without it.
+std::string codePage() {
+    const char *name = std::getenv("TDX_IMS_CODEPAGE");
+    return name && *name ? name : "CP949";
+}
+
 // Whether both directions of the code page can be loaded. Without them the library cannot speak
 // CP949 at all: IMS_Init fails, as a library missing its code page does.
 bool codePageLoads() {
-    for (const auto &[to, from] : {std::pair{"UTF-8", "CP949"}, std::pair{"CP949", "UTF-8"}}) {
+    const std::string cp = codePage();
+    for (const auto &[to, from] :
+         {std::pair{"UTF-8", cp.c_str()}, std::pair{cp.c_str(), "UTF-8"}}) {
         iconv_t cd = iconv_open(to, from);
         if (cd == reinterpret_cast<iconv_t>(-1))
             return false;
@@ -70,10 +79,10 @@ std::string convert(const std::string &in, const char *to, const char *from) {
 }
 
 std::string toUtf8(const char *cp949) {
-    return convert(cp949 ? cp949 : "", "UTF-8", "CP949");
+    return convert(cp949 ? cp949 : "", "UTF-8", codePage().c_str());
 }
 std::string toCp949(const std::string &utf8) {
-    return convert(utf8, "CP949//TRANSLIT", "UTF-8");
+    return convert(utf8, (codePage() + "//TRANSLIT").c_str(), "UTF-8");
 }
 
 std::string escape(const std::string &s) {
@@ -325,6 +334,9 @@ Connection &line() {
     return c;
 }
 
+// Set by IMS_Init when the code page loaded and the line took the start.
+bool initialised = false;
+
 std::string str(const char *s) {
     return toUtf8(s);
 }
@@ -333,12 +345,14 @@ std::string str(const char *s) {
 
 IMS_EXPORT int IMS_CALL IMS_Init(const char *appKey) {
     constexpr int kInitFail = 32769; // API_FC_INIT_FAIL
-    if (!codePageLoads())
-        return kInitFail;
-    return line().send({"INIT", str(appKey)}) ? 0 : kInitFail;
+    initialised = codePageLoads() && line().send({"INIT", str(appKey)});
+    return initialised ? 0 : kInitFail;
 }
 
 IMS_EXPORT int IMS_CALL IMS_Login(const char *id, const char *password) {
+    // A library whose start failed cannot log in: nothing reaches the line.
+    if (!initialised)
+        return 32785;
     return line().send({"LOGIN", str(id), str(password)}) ? 0 : 32785;
 }
 

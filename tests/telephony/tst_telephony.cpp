@@ -951,6 +951,28 @@ private Q_SLOTS:
                          .toObject()
                          .value(QStringLiteral("loggedIn"))
                          .toBool());
+
+        // On a machine without the library's code page its start fails, and a login after it
+        // never reaches the line; with the code page back the same login goes through.
+        auto loggedIn = [&] {
+            return status()
+                .value(QStringLiteral("desks"))
+                .toArray()
+                .first()
+                .toObject()
+                .value(QStringLiteral("loggedIn"))
+                .toBool();
+        };
+        qputenv("TDX_IMS_CODEPAGE", "NO-SUCH-CODEPAGE");
+        lib.IMS_Init(QString::fromLatin1(provider::kImsApplicationKey));
+        lib.IMS_Login(id, pw);
+        qunsetenv("TDX_IMS_CODEPAGE");
+        QTest::qWait(500);
+        QVERIFY(!loggedIn());
+        lib.IMS_Init(QString::fromLatin1(provider::kImsApplicationKey));
+        lib.IMS_Login(id, pw);
+        QTRY_VERIFY(loggedIn());
+        lib.IMS_Close();
         sim.kill();
         sim.waitForFinished();
     }
