@@ -93,8 +93,7 @@ struct Composition::Parts {
           calls(std::make_unique<CallsFeature>(ctx, CallsFeature::Uses{call, customerList, requests,
                                                                        requests, requests, requests,
                                                                        popups})),
-          features{console.get(),   notifications.get(), messaging.get(),
-                   customers.get(), telephony.get(),     calls.get()},
+          features{*console, *notifications, *messaging, *customers, *telephony, *calls},
           window(std::make_unique<TmainFrm>(ctx, features,
                                             TmainFrm::Uses{requests, requests, requests, popups})) {
         connectRequests(requests, *telephony, *calls, *messaging, *customers, *console,
@@ -114,7 +113,7 @@ struct Composition::Parts {
         flow.steps.telephonyLogin = [this] { telephony->login(); };
         flow.steps.passwordRenewalDue = [this] { return telephony->passwordRenewalDue(); };
         flow.steps.openPasswordWindow = [this] { telephony->openPasswordWindow(); };
-        for (Feature *f : std::as_const(features))
+        for (Feature &f : features)
             flow.addParticipant(f);
     }
 
@@ -138,8 +137,8 @@ struct Composition::Parts {
         if (std::exchange(shutDown, true))
             return;
         window->shutdown();
-        for (auto f = features.crbegin(); f != features.crend(); ++f)
-            (*f)->shutdown();
+        for (auto f = features.rbegin(); f != features.rend(); ++f)
+            f->get().shutdown();
     }
 
     Session session;
@@ -159,7 +158,7 @@ struct Composition::Parts {
     std::unique_ptr<CustomersFeature> customers;
     std::unique_ptr<TelephonyFeature> telephony;
     std::unique_ptr<CallsFeature> calls;
-    QList<Feature *> features; // in the order they were built
+    Features features; // in the order they were built
     std::unique_ptr<TmainFrm> window;
     bool shutDown = false;
 };

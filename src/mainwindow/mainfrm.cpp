@@ -20,17 +20,16 @@ namespace {
 
 const QString kFont = QStringLiteral("NanumGothic.ttf");
 
-template <typename T>
-QList<T> gather(const QList<Feature *> &features, QList<T> (Feature::*what)()) {
+template <typename T> QList<T> gather(const Features &features, QList<T> (Feature::*what)()) {
     QList<T> all;
-    for (Feature *f : features)
-        all += (f->*what)();
+    for (Feature &f : features)
+        all += (f.*what)();
     return all;
 }
 
 } // namespace
 
-TmainFrm::TmainFrm(AppContext &ctx, QList<Feature *> features, Uses uses, QWidget *parent)
+TmainFrm::TmainFrm(AppContext &ctx, Features features, Uses uses, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_ctx(ctx),
       m_features(std::move(features)), m_flow(ctx, ctx.view, *this) {
     setObjectName(Reporter::mainForm());
@@ -180,8 +179,8 @@ void TmainFrm::FormCreate() {
         m_tray->show();
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
 
-    for (Feature *f : std::as_const(m_features))
-        f->windowCreated(*this);
+    for (Feature &f : m_features)
+        f.windowCreated(*this);
 }
 
 void TmainFrm::showEvent(QShowEvent *e) {
@@ -193,8 +192,8 @@ void TmainFrm::showEvent(QShowEvent *e) {
 }
 
 void TmainFrm::FormShow() {
-    for (Feature *f : std::as_const(m_features))
-        f->windowShown();
+    for (Feature &f : m_features)
+        f.windowShown();
     m_mainView->setDiagnosticsShown(underDebugger());
     if (!m_firstShowDone && !m_ctx.session.firstActivationDone)
         firstShowWork();
@@ -232,13 +231,13 @@ void TmainFrm::FormActivate() {
     if (m_ctx.session.firstActivationDone)
         return;
     m_ctx.session.firstActivationDone = true;
-    for (Feature *f : std::as_const(m_features))
-        f->firstActivation();
+    for (Feature &f : m_features)
+        f.firstActivation();
 }
 
 void TmainFrm::restored() {
-    for (Feature *f : std::as_const(m_features))
-        f->windowRestored();
+    for (Feature &f : m_features)
+        f.windowRestored();
 }
 
 // ---------------------------------------------------------------- login, logout and exit
@@ -274,16 +273,16 @@ void TmainFrm::exitProgram(bool byUser) {
     try {
         if (m_tray)
             m_tray->hide();
-        for (Feature *f : std::as_const(m_features))
-            f->exiting(byUser);
+        for (Feature &f : m_features)
+            f.exiting(byUser);
     } catch (...) {
     }
     Q_EMIT exitRequested();
 }
 
 void TmainFrm::hideToTray() {
-    for (Feature *f : std::as_const(m_features))
-        f->windowHidden();
+    for (Feature &f : m_features)
+        f.windowHidden();
     // Without a tray icon the window would have no way back: it is minimised instead.
     if (trayAvailable())
         hide();
@@ -350,8 +349,8 @@ void TmainFrm::onSuspendQuery() {
 
 void TmainFrm::openSettings() {
     m_ctx.mainFrm().guard(QStringLiteral("Label18Click"), [&] {
-        for (Feature *f : std::as_const(m_features))
-            for (const SettingsContribution &page : f->settingsPages()) {
+        for (Feature &f : m_features)
+            for (const SettingsContribution &page : f.settingsPages()) {
                 QWidget *w = page.open(m_loginView);
                 w->adjustSize();
                 w->move((LoginView::kSize.width() - w->width()) / 2,

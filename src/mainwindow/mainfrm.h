@@ -24,7 +24,7 @@ class TmainFrm : public QWidget, public LoginWindow {
     Q_OBJECT
 public:
     using Uses = MainView::Uses;
-    TmainFrm(AppContext &ctx, QList<Feature *> features, Uses uses, QWidget *parent = nullptr);
+    TmainFrm(AppContext &ctx, Features features, Uses uses, QWidget *parent = nullptr);
     ~TmainFrm() override;
 
     // Window creation (FormCreate): hd.code, the tray icon, the features' own creation steps.
@@ -88,7 +88,7 @@ private:
     void exitProgram(bool byUser);
 
     AppContext &m_ctx;
-    QList<Feature *> m_features;
+    Features m_features;
     LoginFlow m_flow;
     LoginView *m_loginView = nullptr;
     MainView *m_mainView = nullptr;

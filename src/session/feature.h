@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -84,5 +85,8 @@ public:
     // over), timers stopped, the line logged out. Nothing of the feature runs afterwards.
     virtual void shutdown() = 0;
 };
+
+// The features in the order they were built; each is there for as long as the list is.
+using Features = std::vector<std::reference_wrapper<Feature>>;
 
 } // namespace tdx

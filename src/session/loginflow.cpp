@@ -175,8 +175,8 @@ LoginFlow::Outcome LoginFlow::run(const Input &in) {
     if (!m_view.autoRecord() && steps.passwordRenewalDue && steps.passwordRenewalDue() &&
         steps.openPasswordWindow)
         steps.openPasswordWindow();
-    for (Feature *p : std::as_const(m_participants))
-        p->sessionStarted();
+    for (Feature &p : m_participants)
+        p.sessionStarted();
     return Outcome::LoggedIn;
 }
 
@@ -188,8 +188,8 @@ bool LoginFlow::logout() {
         session.listMode = 0;
         session.loggedIn = false;
         session.officeId.clear();
-        for (Feature *p : std::as_const(m_participants))
-            p->sessionEnded();
+        for (Feature &p : m_participants)
+            p.sessionEnded();
         m_view.hideLoading();
         m_window.showLoginView();
     } catch (const std::exception &e) {

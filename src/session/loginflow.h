@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/feature.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,7 +10,6 @@
 namespace tdx {
 
 struct AppContext;
-class Feature;
 class ViewState;
 
 // What the login sequence asks of the window that shows it.
@@ -77,7 +78,7 @@ public:
     LoginSteps steps;
     // The features start and stop their own timers and windows with the session, in the order
     // they joined.
-    void addParticipant(Feature *feature) { m_participants << feature; }
+    void addParticipant(Feature &feature) { m_participants.emplace_back(feature); }
 
     Outcome login(const Input &input);
     bool running() const { return m_running; }
@@ -96,7 +97,7 @@ private:
     AppContext &m_ctx;
     ViewState &m_view;
     LoginWindow &m_window;
-    QList<Feature *> m_participants;
+    Features m_participants;
     bool m_running = false;
 };
 
