@@ -169,6 +169,13 @@ private Q_SLOTS:
                            QStringLiteral("f"), QStringLiteral("z")}
             << QStringList{QStringLiteral("12"), QStringLiteral("1.5"), QStringLiteral("true"),
                            QStringLiteral("false"), QStringLiteral("null")};
+        // A name outside ASCII (written here as its UTF-8 bytes) keeps its place among the others.
+        QTest::newRow("korean name")
+            << QByteArray(
+                   "{\"return\":[{\"a\":\"1\",\"\xec\x9d\xb4\xeb\xa6\x84\":\"2\",\"b\":\"3\"}]}")
+            << O::Rows << 1
+            << QStringList{QStringLiteral("a"), QStringLiteral("이름"), QStringLiteral("b")}
+            << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     }
     void flattening() {
         QFETCH(QByteArray, answer);
