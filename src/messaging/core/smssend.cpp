@@ -5,6 +5,7 @@
 #include "service/serviceclient.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tdx {
 
@@ -22,10 +23,13 @@ void SmsSend::start(const Job &job) {
 
 QStringList SmsSend::sentNumbers() const {
     static const QRegularExpression separators(QStringLiteral("[,|]"));
+    // In the order the groups were given, whichever answered first.
+    const QSet<QString> sent(m_queue.result().sent.cbegin(), m_queue.result().sent.cend());
     QStringList out;
-    for (const QString &group : m_queue.result().sent)
-        for (const QString &n : group.split(separators, Qt::SkipEmptyParts))
-            out << n.trimmed();
+    for (const QString &group : m_job.groups)
+        if (sent.contains(group))
+            for (const QString &n : group.split(separators, Qt::SkipEmptyParts))
+                out << n.trimmed();
     return out;
 }
 
