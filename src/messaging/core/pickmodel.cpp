@@ -25,9 +25,16 @@ void PickModel::fill(const ResponseTable &customers) {
         const QString name = hasEmployee ? customers.value(r, employee) : QString();
         if (!hasEmployee || name == QLatin1String("null"))
             continue;
+        // Only a number that starts like a mobile one is looked at closer: most are empty or
+        // landlines, and a list of 20,000 customers fills at once.
         QStringList six;
-        for (int i = 0; i < 6; ++i)
-            six << (hasPhone[i] ? customers.value(r, phones[i]) : QString());
+        for (int i = 0; i < 6; ++i) {
+            if (!hasPhone[i])
+                continue;
+            const QStringView n = customers.view(r, phones[i]).trimmed();
+            if (n.size() >= 10 && n[0] == QLatin1Char('0') && n[1] == QLatin1Char('1'))
+                six << n.toString();
+        }
         m_rows.push_back(
             {sms::pickLabel(customers.value(r, company), name), sms::customerMobiles(six), false});
     }
