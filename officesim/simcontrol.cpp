@@ -2,6 +2,7 @@
 
 #include "officesim/centrex.h"
 #include "officesim/demodata.h"
+#include "officesim/encoding.h"
 #include "officesim/html.h"
 #include "officesim/line.h"
 #include "officesim/server.h"
@@ -9,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <functional>
 
 namespace officesim {
@@ -232,6 +234,26 @@ QByteArray simLinePanel(Server &server) {
          QStringLiteral("Centrex password of ") + input("desk", desk) + QStringLiteral(" is ") +
              input("days", QStringLiteral("400"), 4) + QStringLiteral(" days old"),
          "set");
+
+    // What went out as text messages, newest first, with the size the line counted in code-page
+    // bytes (both providers end here: "centrex" for LG U+, "ims" for SK Broadband).
+    out += QStringLiteral("<h3>SMS sent</h3><table><tr><th>via</th><th>from</th><th>to</th>"
+                          "<th>bytes</th><th>message</th><th>delivered</th><th>at</th></tr>");
+    QSqlQuery sent = server.store().exec(
+        QStringLiteral("SELECT via, from_tel, to_tel, message, delivered, created FROM line_sms "
+                       "WHERE via <> 'sim' ORDER BY seq DESC LIMIT 100"));
+    while (sent.next()) {
+        const QString message = sent.value(3).toString();
+        out += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                              "<td>%6</td><td>%7</td></tr>")
+                   .arg(html::esc(sent.value(0).toString()), html::esc(sent.value(1).toString()),
+                        html::esc(sent.value(2).toString()))
+                   .arg(cp949::encode(message).size())
+                   .arg(html::esc(message),
+                        sent.value(4).toInt() ? QStringLiteral("yes") : QStringLiteral("no"),
+                        html::esc(sent.value(5).toString()));
+    }
+    out += QStringLiteral("</table>");
 
     out += QStringLiteral("<h2>Centrex host</h2>") +
            rows(centrex.value(QStringLiteral("sessions")).toArray(),

@@ -28,6 +28,7 @@ void connectRequests(Requests &r, TelephonyFeature &telephony, CallsFeature &cal
                      &TelephonyFeature::stopCallRecording);
     QObject::connect(&r, &Requests::peerMessageRequested, &telephony,
                      &TelephonyFeature::sendPeerMessage);
+    QObject::connect(&r, &Requests::smsRequested, &telephony, &TelephonyFeature::sendSms);
 
     QObject::connect(&r, &Requests::callPopupRequested, &calls, &CallsFeature::show_callHistoryFrm);
     QObject::connect(&r, &Requests::diallingListRequested, &calls, &CallsFeature::openDiallingList);

@@ -54,7 +54,8 @@ CustomersTab *CustomersFeature::createTab(QWidget *parent) {
             [this](const QString &mobile) { m_uses.messaging.quickSms(mobile); });
     connect(tab, &CustomersTab::recipientPickerRequested, this,
             [this](const QString &m, const QRect &a) { m_uses.messaging.recipientPicker(m, a); });
-    connect(tab, &CustomersTab::groupSmsRequested, this, [this] { m_uses.messaging.groupSms(); });
+    connect(tab, &CustomersTab::groupSmsRequested, this,
+            [this] { m_uses.messaging.groupSms(m_list.selectedGroup().number); });
     connect(tab, &CustomersTab::smsAllRequested, this, [this] { m_uses.messaging.smsToAll(); });
     connect(tab, &CustomersTab::alimTalkRequested, this, [this] { m_uses.messaging.alimTalk(); });
     connect(tab, &CustomersTab::consoleCustomersRequested, this,

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The small interfaces through which one feature asks another to act. None of them is
 // implemented by a feature: the composition hands every feature the `Requests` object (below) as
@@ -27,6 +28,11 @@ public:
     virtual void stopCallRecording() = 0;
     // A message to colleagues' clients ("ALLDOMAIN") or one extension (LG U+ only).
     virtual void sendPeerMessage(const QString &target, const QString &text) = 0;
+    // An SMS through the provider that serves the line: numbers joined by "," (at most 10 for
+    // LG U+) or "|" (SK Broadband). done(ok) tells whether the provider took it: LG U+ answers
+    // the request; SK Broadband's answer comes later as a line event, so handing it over counts.
+    using SmsDone = std::function<void(bool ok)>;
+    virtual void sendSms(const QString &numbers, const QString &message, const SmsDone &done) = 0;
 };
 
 // The calls feature: the call pop-up, the dialling list, the call list.
@@ -54,7 +60,8 @@ public:
     virtual void quickSms(const QString &number, const QString &text = {}) = 0;
     // The recipient picker with "label,number,…" beside the button that opened it.
     virtual void recipientPicker(const QString &mobiles, const QRect &anchor) = 0;
-    virtual void groupSms() = 0;
+    // The group SMS window for a customer group ("g_num").
+    virtual void groupSms(const QString &group) = 0;
     virtual void smsToAll() = 0;
     virtual void alimTalk() = 0;
 };
@@ -169,6 +176,9 @@ public:
     void sendPeerMessage(const QString &t, const QString &m) override {
         Q_EMIT peerMessageRequested(t, m);
     }
+    void sendSms(const QString &n, const QString &m, const SmsDone &done) override {
+        Q_EMIT smsRequested(n, m, done);
+    }
 
     void show_callHistoryFrm(const QString &n, int d) override { Q_EMIT callPopupRequested(n, d); }
     void openDiallingList(const QString &c, const QRect &a) override {
@@ -186,7 +196,7 @@ public:
     void recipientPicker(const QString &m, const QRect &a) override {
         Q_EMIT recipientPickerRequested(m, a);
     }
-    void groupSms() override { Q_EMIT groupSmsRequested(); }
+    void groupSms(const QString &g) override { Q_EMIT groupSmsRequested(g); }
     void smsToAll() override { Q_EMIT smsToAllRequested(); }
     void alimTalk() override { Q_EMIT alimTalkRequested(); }
 
@@ -215,6 +225,8 @@ Q_SIGNALS:
     void transferRequested(const QString &target);
     void stopRecordingRequested();
     void peerMessageRequested(const QString &target, const QString &text);
+    void smsRequested(const QString &numbers, const QString &message,
+                      const tdx::LineActions::SmsDone &done);
 
     void callPopupRequested(const QString &number, int direction);
     void diallingListRequested(const QString &customer, const QRect &anchor);
@@ -224,7 +236,7 @@ Q_SIGNALS:
 
     void quickSmsRequested(const QString &number, const QString &text);
     void recipientPickerRequested(const QString &mobiles, const QRect &anchor);
-    void groupSmsRequested();
+    void groupSmsRequested(const QString &group);
     void smsToAllRequested();
     void alimTalkRequested();
 

@@ -1,6 +1,7 @@
 #include "telephony/telephonyfeature.h"
 
 #include "platform/web/webenginebrowser.h"
+#include "service/request.h"
 #include "session/appcontext.h"
 #include "telephony/adduserfrm.h"
 #include "telephony/centrexfrm.h"
@@ -230,6 +231,23 @@ void TelephonyFeature::stopCallRecording() {
 void TelephonyFeature::sendPeerMessage(const QString &target, const QString &text) {
     if (!m_ctx.settings.skBroadband())
         m_session.control().SendPeerMsg(QStringLiteral("0"), QString(), target, text);
+}
+
+void TelephonyFeature::sendSms(const QString &numbers, const QString &message,
+                               const LineActions::SmsDone &done) {
+    if (m_ctx.settings.skBroadband()) {
+        m_session.library().IMS_SendSms(numbers, message);
+        if (done)
+            done(true);
+        return;
+    }
+    // TThreadSms: sent with the office phone as its sender, the text as the request values
+    // encode it.
+    m_centrex.sendSms(m_ctx.session.officePhone.trimmed(), numbers, encode_value(message),
+                      [done](bool ok, const QString &) {
+                          if (done)
+                              done(ok);
+                      });
 }
 
 void TelephonyFeature::sessionStarted() {

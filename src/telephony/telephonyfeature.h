@@ -71,6 +71,7 @@ public:
     void transferCall(const QString &target);
     void stopCallRecording();
     void sendPeerMessage(const QString &target, const QString &text);
+    void sendSms(const QString &numbers, const QString &message, const LineActions::SmsDone &done);
 
     // Feature
     QList<LinkContribution> links() override;

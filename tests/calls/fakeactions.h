@@ -20,6 +20,11 @@ struct FakeLine final : LineActions {
     void sendPeerMessage(const QString &t, const QString &m) override {
         log.calls << QStringLiteral("peer %1 %2").arg(t, m);
     }
+    void sendSms(const QString &n, const QString &m, const SmsDone &done) override {
+        log.calls << QStringLiteral("smsLine %1 %2").arg(n, m);
+        if (done)
+            done(true);
+    }
 };
 
 struct FakeMessaging final : MessagingActions {
@@ -29,7 +34,7 @@ struct FakeMessaging final : MessagingActions {
         log.calls << QStringLiteral("sms %1 %2").arg(n, text);
     }
     void recipientPicker(const QString &, const QRect &) override {}
-    void groupSms() override {}
+    void groupSms(const QString &) override {}
     void smsToAll() override {}
     void alimTalk() override {}
 };

@@ -7,6 +7,8 @@
 #include "console/consolefeature.h"
 #include "console/directionfrm.h"
 #include "fakeactions.h"
+#include "messaging/messagingfeature.h"
+#include "messaging/sms1frm.h"
 #include "notifications/calendarfrm.h"
 #include "notifications/notificationsfeature.h"
 #include "officesim/demodata.h"
@@ -139,13 +141,14 @@ private Q_SLOTS:
         QVERIFY(hasButton(page, QStringLiteral("msg-2")));
         // The SMS window comes back and the guard with it.
         click(page, QStringLiteral("msg-2"));
-        QTRY_COMPARE(d.rig.prompter.prompts().size(), 1);
-        const P::Prompt sms = d.rig.prompter.last();
-        QCOMPARE(sms.caption, QStringLiteral("문자 보내기"));
-        QVERIFY2(sms.text.contains(QRegularExpression(QStringLiteral(
-                     "^01\\d{8,9}\\n\\[사무실\\]02-9999-8888\\(02-9999-8888\\) 에서 전화가 "
-                     "왔습니다\\.$"))),
-                 qPrintable(sms.text));
+        Tsms1Frm *sms = d.rig.client.messaging().quickDialog();
+        QTRY_VERIFY(sms->isVisible());
+        QCOMPARE(sms->numbers().size(), 1);
+        QVERIFY2(sms->numbers()[0].contains(QRegularExpression(QStringLiteral("^01\\d{8,9}$"))),
+                 qPrintable(sms->numbers()[0]));
+        QCOMPARE(sms->message(),
+                 QStringLiteral("[사무실]02-9999-8888(02-9999-8888) 에서 전화가 왔습니다."));
+        sms->reject();
         click(page, QStringLiteral("igwan-5679"));
         // (The call's ring told the colleagues too: "ALLDOMAIN ring…" before it.)
         QTRY_COMPARE(d.lineCommands(QStringLiteral("PEERMSG")).filter(QStringLiteral("igwan")),
