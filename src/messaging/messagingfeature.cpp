@@ -1,5 +1,7 @@
 #include "messaging/messagingfeature.h"
 
+#include "messaging/sendlistfrm.h"
+
 #include "session/appcontext.h"
 #include "session/pending.h"
 #include "widgets/popuphost.h"
@@ -16,6 +18,8 @@ QList<LinkContribution> MessagingFeature::links() {
 
 void MessagingFeature::shutdown() {
     closeRecipientPicker();
+    if (m_noticeList)
+        m_noticeList->reject();
 }
 
 void MessagingFeature::quickSms(const QString &number, const QString &text) {
@@ -47,7 +51,24 @@ void MessagingFeature::smsToAll() {
 }
 
 void MessagingFeature::alimTalk() {
-    notBuiltYet("AlimTalk window");
+    // Until the AlimTalk window lands, its link opens the notice list for a new batch directly.
+    if (m_noticeList) {
+        m_noticeList->raise();
+        m_noticeList->activateWindow();
+        return;
+    }
+    notice::Inputs in;
+    in.userNumber = m_ctx.session.user.number;
+    in.kind = 1;
+    auto *w = new TsendListFrm(m_ctx, in);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    m_noticeList = w;
+    w->show();
+}
+
+TsendListFrm *MessagingFeature::noticeList() const {
+    return m_noticeList;
 }
 
 } // namespace tdx

@@ -4,11 +4,13 @@
 #include "session/feature.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace tdx {
 
 struct AppContext;
 class PopupHost;
+class TsendListFrm;
 
 // The messaging feature: the SMS composers, the recipient picker, group SMS, the notice list and
 // AlimTalk, each as its window lands.
@@ -29,6 +31,8 @@ public:
     void groupSms();
     void smsToAll();
     void alimTalk();
+    // The open notice list, if any.
+    TsendListFrm *noticeList() const;
 
     // Feature
     QList<LinkContribution> links() override;
@@ -37,6 +41,7 @@ public:
 private:
     AppContext &m_ctx;
     Uses m_uses;
+    QPointer<TsendListFrm> m_noticeList;
 };
 
 } // namespace tdx

@@ -62,9 +62,14 @@ void NoticeModel::refresh() {
     endResetModel();
 }
 
-void NoticeModel::setFilters(const QString &kind, const QString &search) {
+void NoticeModel::setKindFilter(const QString &kind) {
     beginResetModel();
     m_list.setKindFilter(kind);
+    endResetModel();
+}
+
+void NoticeModel::setSearch(const QString &search) {
+    beginResetModel();
     m_list.setSearch(search);
     endResetModel();
 }

@@ -31,7 +31,9 @@ public:
     // Changes made through the list directly are shown after these.
     void reset(QList<NoticeRow> rows);
     void refresh();
-    void setFilters(const QString &kind, const QString &search);
+    // The kind list and the search box filter apart: each keeps the other's last choice.
+    void setKindFilter(const QString &kind);
+    void setSearch(const QString &search);
     void setCell(int listRow, int column, const QString &value);
 
     // Runs when a tick was refused (the row has no mobile number).
