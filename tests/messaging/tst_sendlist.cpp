@@ -250,6 +250,66 @@ private Q_SLOTS:
         QVERIFY(again.result() != int(QDialog::Accepted));
     }
 
+    void presetCustomerMyCustomersAndRowCommands() {
+        LoggedIn c(20);
+        officesim::Record r;
+        r[QStringLiteral("m_com")] = QStringLiteral("프리셋상사");
+        r[QStringLiteral("m_tel")] = QStringLiteral("0212345000");
+        r[QStringLiteral("m_comNum")] = QStringLiteral("222-33-44444");
+        r[QStringLiteral("m_gubun")] = QStringLiteral("0");
+        const qint64 m = officesim::insertCustomer(
+            c.rig.sim.server().store(), QString::fromLatin1(officesim::Demo::kOffice), r);
+        const qint64 mark = c.rig.sim.journal().lastSeq();
+        TsendListFrm w(c.rig.ctx, {0,
+                                   QStringLiteral("1"),
+                                   {},
+                                   QString::number(m),
+                                   QStringLiteral("01011112222,01033334444"),
+                                   1,
+                                   {}});
+        w.show();
+        QCOMPARE(c.rig.kindsSince(mark), strs({"select_customer"}));
+        QCOMPARE(c.sent("select_customer").last().field(QStringLiteral("m_num")),
+                 QString::number(m));
+        NoticeModel &model = w.model();
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.list().row(0)[dc2], QStringLiteral("프리셋상사"));
+        QCOMPARE(model.list().row(0)[dc4], QStringLiteral("010-1111-2222/010-3333-4444"));
+        QVERIFY(!model.list().row(0).ticked);
+
+        // My customers: asked, loaded with the user's number, only theirs kept.
+        c.rig.prompter.clear();
+        c.rig.prompter.answerOk();
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Image27")), Qt::LeftButton);
+        QCOMPARE(c.rig.prompter.last(), P::question(QStringLiteral("내거래처만 불러오시겠습니까?"),
+                                                    QStringLiteral("알림")));
+        const auto load = c.sent("customer").last();
+        QCOMPARE(load.field(QStringLiteral("total_mod")), QStringLiteral("total"));
+        QCOMPARE(load.field(QStringLiteral("u_num")), QStringLiteral("1"));
+        QSqlQuery q = c.rig.sim.server().store().exec(
+            QStringLiteral("SELECT COUNT(*) FROM customers WHERE off_id = ? AND u_num = 1"),
+            {QString::fromLatin1(officesim::Demo::kOffice)});
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toInt() > 0);
+        QCOMPARE(model.rowCount(), q.value(0).toInt());
+
+        // Deleting the focused row asks first.
+        const int before = model.rowCount();
+        auto *grid = w.findChild<QTableView *>(QStringLiteral("pgrid"));
+        grid->setCurrentIndex(model.index(0, 1));
+        c.rig.prompter.clear();
+        c.rig.prompter.answer(Prompter::Answer::Cancel);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("deleteRowButton")),
+                          Qt::LeftButton);
+        QCOMPARE(c.rig.prompter.last(),
+                 P::question(QStringLiteral("해당열을 삭제하시겠습니까?"), QStringLiteral("삭제")));
+        QCOMPARE(model.rowCount(), before);
+        c.rig.prompter.answerOk();
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("deleteRowButton")),
+                          Qt::LeftButton);
+        QCOMPARE(model.rowCount(), before - 1);
+    }
+
     void exportOpensTheWrittenWorkbook() {
         LoggedIn c(40);
         TsendListFrm w(c.rig.ctx, {0, QStringLiteral("1"), {}, {}, {}, 3, {}});
