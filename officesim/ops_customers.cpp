@@ -110,14 +110,21 @@ Service::Rows Service::customerListRows(const Call &c, const QString &where,
                                         const QVariantList &bound, const QString &tail) {
     QVariantList b{c.offId};
     b << bound;
-    const Rows rows = select(QStringLiteral("SELECT ") + kListColumns +
+    QStringList columns = names({"m_num", "m_com", "m_tel", "m_name_ceo", "m_hp_ceo", "m_name",
+                                 "m_hp", "add_name", "add_tel", "add_name_1", "add_tel_1",
+                                 "add_name_2", "add_tel_2", "u_name", "m_bookmark"});
+    QString select_ = kListColumns;
+    // The whole directory also carries what the tax-notice list reads of each customer, after
+    // the columns every list reads.
+    if (tail.isEmpty()) {
+        columns << names({"m_gubun", "m_comNum", "m_corNum", "u_num"});
+        select_ += QStringLiteral(", c.m_gubun, c.m_comNum, c.m_corNum, c.u_num");
+    }
+    const Rows rows = select(QStringLiteral("SELECT ") + select_ +
                                  QStringLiteral(" FROM customers c LEFT JOIN staff s ON "
                                                 "s.u_num = c.u_num WHERE c.off_id = ?") +
                                  where + QStringLiteral(" ORDER BY c.m_com, c.m_num") + tail,
-                             b,
-                             names({"m_num", "m_com", "m_tel", "m_name_ceo", "m_hp_ceo", "m_name",
-                                    "m_hp", "add_name", "add_tel", "add_name_1", "add_tel_1",
-                                    "add_name_2", "add_tel_2", "u_name", "m_bookmark"}));
+                             b, columns);
     return rows.isEmpty() ? nullRow() : rows;
 }
 

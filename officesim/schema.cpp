@@ -67,6 +67,8 @@ void createSchema(Store &store) {
         " ord INTEGER NOT NULL, m_comNum TEXT, m_com TEXT, m_gubun TEXT, m_hp TEXT, price TEXT,"
         " bank1 TEXT, bank2 TEXT, bank3 TEXT, bank4 TEXT, bank5 TEXT, up1 TEXT, up2 TEXT)",
         "CREATE INDEX IF NOT EXISTS kakao_rows_seq ON kakao_rows(seq, ord)",
+        "CREATE TABLE IF NOT EXISTS uploads (seq INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
+        " filename TEXT NOT NULL, size INTEGER NOT NULL, sha1 TEXT NOT NULL, created TEXT)",
         "CREATE TABLE IF NOT EXISTS kakao_sends (seq INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
         " user_id TEXT, s_kind TEXT, s_type TEXT, history TEXT, template TEXT, u_num TEXT,"
         " u_name TEXT, mycompany TEXT, period TEXT, messages INTEGER, created TEXT)",

@@ -13,6 +13,6 @@ void migrate(Store &store);
 inline constexpr const char *kEffectTables[] = {
     "sms_log",       "reports",    "recordings",  "exceptions",    "history",
     "kakao_batches", "kakao_rows", "kakao_sends", "notifications", "calls",
-    "staff",         "groups",     "calendar",    "line_sms"};
+    "staff",         "groups",     "calendar",    "line_sms",      "uploads"};
 
 } // namespace officesim

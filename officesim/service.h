@@ -48,6 +48,7 @@ private:
     Response dataEndpoint(const Request &request, bool loginEndpoint);
     Response getSha(const Request &request);
     Response writeException(const Request &request);
+    Response uploadFile(const Request &request);
     Response simPage(const Request &request);
     Response simEffects(const Request &request);
 

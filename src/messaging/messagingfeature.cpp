@@ -3,6 +3,7 @@
 #include "messaging/core/smsrules.h"
 #include "messaging/groupsmsfrm.h"
 #include "messaging/selectsmsfrm.h"
+#include "messaging/sendlistfrm.h"
 #include "messaging/sms1frm.h"
 #include "messaging/smsfrm.h"
 #include "platform/web/webenginebrowser.h"
@@ -39,6 +40,8 @@ void MessagingFeature::shutdown() {
     delete m_composer;
     delete m_picker;
     delete m_quick;
+    if (m_noticeList)
+        m_noticeList->reject();
 }
 
 Tsms1Frm *MessagingFeature::quickDialog() {
@@ -74,7 +77,7 @@ void MessagingFeature::quickSms(const QString &number, const QString &text) {
     if (dialog->isVisible())
         return;
     dialog->openFor({number, QStringLiteral("customer"), m_ctx.session.user.number,
-                  m_ctx.session.user.name, text});
+                     m_ctx.session.user.name, text});
 }
 
 void MessagingFeature::recipientPicker(const QString &mobiles, const QRect &anchor) {
@@ -211,7 +214,24 @@ void MessagingFeature::smsToAll() {
 }
 
 void MessagingFeature::alimTalk() {
-    notBuiltYet("AlimTalk window");
+    // Until the AlimTalk window lands, its link opens the notice list for a new batch directly.
+    if (m_noticeList) {
+        m_noticeList->raise();
+        m_noticeList->activateWindow();
+        return;
+    }
+    notice::Inputs in;
+    in.userNumber = m_ctx.session.user.number;
+    in.kind = 1;
+    auto *w = new TsendListFrm(m_ctx, in);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    m_noticeList = w;
+    w->show();
+}
+
+TsendListFrm *MessagingFeature::noticeList() const {
+    return m_noticeList;
 }
 
 } // namespace tdx

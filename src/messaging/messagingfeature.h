@@ -17,6 +17,7 @@ class Tsms1Frm;
 class TsmsFrm;
 class TselectsmsFrm;
 class Tgroup_smsFrm;
+class TsendListFrm;
 
 // The messaging feature: the SMS composers, the recipient picker, group SMS, the notice list and
 // AlimTalk, each as its window lands.
@@ -38,6 +39,8 @@ public:
     void groupSms(const QString &group);
     void smsToAll();
     void alimTalk();
+    // The open notice list, if any.
+    TsendListFrm *noticeList() const;
 
     // The windows (created at their first use); tests reach them here.
     Tsms1Frm *quickDialog();
@@ -66,6 +69,7 @@ private:
     QPointer<TsmsFrm> m_composer;
     QPointer<Tgroup_smsFrm> m_group;
     QPointer<SmsSend> m_bulk;
+    QPointer<TsendListFrm> m_noticeList;
 };
 
 } // namespace tdx
