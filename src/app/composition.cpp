@@ -83,7 +83,7 @@ struct Composition::Parts {
               loginKey,   session,    service, view,    notices,   folders,  executable},
           customerList(ctx), console(std::make_unique<ConsoleFeature>(ctx)),
           notifications(std::make_unique<NotificationsFeature>(
-              ctx, NotificationsFeature::Uses{requests, call})),
+              ctx, NotificationsFeature::Uses{requests, requests, requests, call})),
           messaging(
               std::make_unique<MessagingFeature>(ctx, MessagingFeature::Uses{requests, popups})),
           customers(std::make_unique<CustomersFeature>(

@@ -405,7 +405,8 @@ private Q_SLOTS:
         w->browser().runScript(save);
         QTRY_COMPARE_WITH_TIMEOUT(rig.kindsSince(before),
                                   QStringList{QStringLiteral("get_calendar")}, 20000);
-        QCOMPARE(rig.app.read(QStringLiteral("calendar.txt")), QByteArray("14:30|30|CAL77|0\r\n"));
+        QCOMPARE(rig.app.read(QStringLiteral("calendar.txt")),
+                 rig.clock.today().toString(Qt::ISODate).toLatin1() + "\r\n14:30|30|CAL77|0\r\n");
         w->browser().runScript(save);
         QTRY_COMPARE_WITH_TIMEOUT(rig.kindsSince(before).size(), 2, 20000);
         QVERIFY(w->isVisible());
