@@ -9,6 +9,7 @@
 #include "notifications/notificationsfeature.h"
 #include "service/serviceclient.h"
 #include "telephony/telephonyfeature.h"
+#include "update/updatefeature.h"
 #include "widgets/popuphost.h"
 
 #include <QTimer>
@@ -93,8 +94,9 @@ struct Composition::Parts {
           calls(std::make_unique<CallsFeature>(ctx, CallsFeature::Uses{call, customerList, requests,
                                                                        requests, requests, requests,
                                                                        popups})),
-          features{console.get(),   notifications.get(), messaging.get(),
-                   customers.get(), telephony.get(),     calls.get()},
+          update(std::make_unique<UpdateFeature>(ctx)),
+          features{console.get(),   notifications.get(), messaging.get(), customers.get(),
+                   telephony.get(), calls.get(),         update.get()},
           window(std::make_unique<TmainFrm>(ctx, features,
                                             TmainFrm::Uses{requests, requests, requests, popups})) {
         connectRequests(requests, *telephony, *calls, *messaging, *customers, *console,
@@ -129,6 +131,7 @@ struct Composition::Parts {
         customers.reset();
         telephony.reset();
         calls.reset();
+        update.reset();
     }
 
     // The window, then every feature in reverse order of construction: windows close (a call
@@ -159,6 +162,7 @@ struct Composition::Parts {
     std::unique_ptr<CustomersFeature> customers;
     std::unique_ptr<TelephonyFeature> telephony;
     std::unique_ptr<CallsFeature> calls;
+    std::unique_ptr<UpdateFeature> update;
     QList<Feature *> features; // in the order they were built
     std::unique_ptr<TmainFrm> window;
     bool shutDown = false;
@@ -219,6 +223,10 @@ NotificationsFeature &Composition::notifications() {
 }
 ConsoleFeature &Composition::console() {
     return *m->console;
+}
+
+UpdateFeature &Composition::update() {
+    return *m->update;
 }
 
 QTimer *Composition::timer(const QString &name) const {
