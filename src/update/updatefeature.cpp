@@ -1,6 +1,7 @@
 #include "update/updatefeature.h"
 
 #include "platform/desktop.h"
+#include "service/release.h"
 #include "session/appcontext.h"
 #include "update/core/versioncheck.h"
 
@@ -32,7 +33,7 @@ void UpdateFeature::windowShown() {
 void UpdateFeature::update() {
     const bool ok = m_ctx.mainFrm().guard(QStringLiteral("update"), [&] {
         // The request is short and keeps the window alive while it waits.
-        const std::optional<QString> published = update::publishedVersion(m_ctx.hosts());
+        const std::optional<QString> published = publishedVersion(m_ctx.hosts());
         const std::optional<QString> installed =
             update::installedVersion(m_ctx.file(QStringLiteral("version.txt")));
         switch (update::compare(installed, published)) {

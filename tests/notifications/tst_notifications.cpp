@@ -628,6 +628,27 @@ private Q_SLOTS:
         QVERIFY(tab.view()->viewport()->rect().intersects(tab.view()->visualRect(last)));
     }
 
+    // The 10-second check runs from the start, before any login, on the file the previous run
+    // left, and starts the reminder program of the installation once.
+    void remindersFireFromTheTimer() {
+        ClientRig rig(30);
+        const QDate today = rig.clock.today();
+        rig.clock.set(QDateTime(today, QTime(8, 55)));
+        rig.app.write(QStringLiteral("calendar.txt"),
+                      today.toString(Qt::ISODate).toLatin1() + "\r\n09:00|10|CAL1|0\r\n");
+        QTimer &check = rig.timer(QStringLiteral("t_calendar"));
+        QVERIFY(check.isActive());
+        QCOMPARE(check.interval(), 10000);
+        check.setInterval(20);
+        QTRY_COMPARE(rig.launcher.callsOf(QStringLiteral("program")).size(), 1);
+        const auto started = rig.launcher.callsOf(QStringLiteral("program"));
+        QCOMPARE(started[0].target, rig.app.file(QStringLiteral("alrim.exe")));
+        QCOMPARE(started[0].arguments, QStringList{QStringLiteral("CAL1")});
+        QTest::qWait(200);
+        QCOMPARE(rig.launcher.callsOf(QStringLiteral("program")).size(), 1);
+        QVERIFY(rig.app.read(QStringLiteral("calendar.txt")).endsWith("09:00|10|CAL1|1\r\n"));
+    }
+
     void calendarWithoutASessionShowsAnEmptyPage() {
         ClientRig rig(30);
         const qint64 before = rig.sim.journal().lastSeq();

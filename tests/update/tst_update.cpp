@@ -2,6 +2,7 @@
 // against officesim's published version, and the package an updater downloads.
 #include "mainwindow/mainfrm.h"
 #include "officesim/feedcontrol.h"
+#include "service/release.h"
 #include "session/version.h"
 #include "support/client/clientrig.h"
 #include "support/widgets.h"
@@ -100,8 +101,8 @@ private Q_SLOTS:
         rig.start();
         // The demo service publishes the installed version: nothing to say.
         QCOMPARE(rig.prompter.prompts(), QList<Prompt>());
-        QCOMPARE(rig.sim.journal().withPath(update::kVersionPath).size(), 1);
-        QCOMPARE(rig.sim.journal().withPath(update::kVersionPath).last().scheme,
+        QCOMPARE(rig.sim.journal().withPath(kPublishedVersionPath).size(), 1);
+        QCOMPARE(rig.sim.journal().withPath(kPublishedVersionPath).last().scheme,
                  QStringLiteral("http"));
 
         UpdateFeature &u = rig.client.update();
@@ -142,14 +143,14 @@ private Q_SLOTS:
         u.update();
         QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kFailed});
         // No answer.
-        rig.sim.server().route(update::kVersionPath, [](const officesim::Request &) {
+        rig.sim.server().route(kPublishedVersionPath, [](const officesim::Request &) {
             return officesim::Response::text("gone", 404);
         });
         rig.prompter.clear();
         u.update();
         QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kFailed});
         // No installed version.
-        rig.sim.server().route(update::kVersionPath, [](const officesim::Request &) {
+        rig.sim.server().route(kPublishedVersionPath, [](const officesim::Request &) {
             return officesim::Response::text("1.02.48");
         });
         QFile::remove(rig.app.file(QStringLiteral("version.txt")));

@@ -50,14 +50,6 @@ Finding compare(const std::optional<QString> &installed, const std::optional<QSt
     return *c < 0 ? Finding::Newer : Finding::Current;
 }
 
-std::optional<QString> publishedVersion(const Hosts &hosts, int timeoutMs) {
-    const HttpReply reply =
-        HttpClient(hosts).get(hosts.service(Hosts::Scheme::Http, kVersionPath), timeoutMs);
-    if (!reply.ok)
-        return std::nullopt;
-    return QString::fromUtf8(reply.body).trimmed();
-}
-
 std::optional<QString> installedVersion(const QString &versionFile) {
     QFile f(versionFile);
     if (!f.open(QIODevice::ReadOnly))

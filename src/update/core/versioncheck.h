@@ -22,15 +22,10 @@ enum class Finding {
 };
 Finding compare(const std::optional<QString> &installed, const std::optional<QString> &published);
 
-// How long the version request may take: it runs at every show of the main window.
-inline constexpr int kVersionTimeoutMs = 3000;
-inline const QString kVersionPath = QStringLiteral("/Tandrivox/version.txt");
 inline const QString kPackagePath = QStringLiteral("/Tandrivox/update/package");
 inline const QString kManifestPath = QStringLiteral("/Tandrivox/update/package.sha256");
 inline const QString kNotesPath = QStringLiteral("/Tandrivox/update/update.txt");
 
-// The version the service publishes (plain HTTP), trimmed; nothing when it did not answer.
-std::optional<QString> publishedVersion(const Hosts &hosts, int timeoutMs = kVersionTimeoutMs);
 // The installed version: "version.txt" trimmed; nothing when the file cannot be read.
 std::optional<QString> installedVersion(const QString &versionFile);
 
