@@ -898,6 +898,16 @@ bool Line::sms(const QString &from, const QString &deskPhone, const QString &tex
     return true;
 }
 
+bool Line::peerMessage(const QString &deskPhone, const QString &text,
+                       const QString &fromExtension) {
+    Desk *desk = deskOf(deskPhone);
+    if (!desk || !desk->loggedIn || isIms(*desk))
+        return false;
+    lguEvent(*desk, QStringLiteral("peermsg"),
+             QStringLiteral("MSG:%1|FROM:%2").arg(text, fromExtension));
+    return true;
+}
+
 bool Line::drop(const QString &deskPhone) {
     Desk *desk = deskOf(deskPhone);
     if (!desk || !desk->socket)

@@ -105,6 +105,9 @@ public:
     bool transfer(const QString &desk, const QString &target, bool attended);
     // An SMS from an outside number to a desk.
     bool sms(const QString &from, const QString &desk, const QString &text);
+    // A colleague's message to a logged-in LG U+ desk (as the "PEERMSG" command delivers it);
+    // false when the desk is not logged in or is an SK Broadband desk.
+    bool peerMessage(const QString &desk, const QString &text, const QString &fromExtension);
     // Closes the desk's connection as a broken network would.
     bool drop(const QString &desk);
     // An outside number that answers busy (or stops doing so).

@@ -2,6 +2,7 @@
 
 #include "officesim/centrex.h"
 #include "officesim/demodata.h"
+#include "officesim/feedcontrol.h"
 #include "officesim/line.h"
 #include "officesim/pages.h"
 #include "officesim/schema.h"
@@ -24,6 +25,7 @@ Server::Server(QObject *parent)
     m_service = std::make_unique<Service>(*this);
     m_line = new Line(*this);
     registerLineControl(*this, *m_line);
+    registerFeedControl(*this);
     m_centrex = std::make_unique<Centrex>(*this, *m_line);
     m_pages = std::make_unique<Pages>(*this);
     route(QStringLiteral("/sim/journal"), [this](const Request &r) {

@@ -2,6 +2,7 @@
 
 #include "officesim/demodata.h"
 #include "officesim/encoding.h"
+#include "officesim/feedcontrol.h"
 #include "officesim/line.h"
 #include "officesim/schema.h"
 #include "officesim/server.h"
@@ -356,6 +357,7 @@ Response Service::simPage(const Request &request) {
         html += "</table>";
     }
     html += simLinePanel(m_server);
+    html += simFeedPanel(m_server);
     html += "<h2>Stored effects</h2><p>";
     for (const char *t : kEffectTables)
         html += "<a href=\"/sim/effects?table=" + QByteArray(t) + "\">" + t + "</a> ";

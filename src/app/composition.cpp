@@ -9,6 +9,7 @@
 #include "notifications/notificationsfeature.h"
 #include "service/serviceclient.h"
 #include "telephony/telephonyfeature.h"
+#include "update/updatefeature.h"
 #include "widgets/popuphost.h"
 
 #include <QTimer>
@@ -84,7 +85,7 @@ struct Composition::Parts {
               loginKey,   session,    service, view,    notices,   folders,  executable},
           customerList(ctx), console(std::make_unique<ConsoleFeature>(ctx)),
           notifications(std::make_unique<NotificationsFeature>(
-              ctx, NotificationsFeature::Uses{requests, call})),
+              ctx, NotificationsFeature::Uses{requests, requests, requests, call})),
           messaging(
               std::make_unique<MessagingFeature>(ctx, MessagingFeature::Uses{requests, popups})),
           customers(std::make_unique<CustomersFeature>(
@@ -94,7 +95,10 @@ struct Composition::Parts {
           calls(std::make_unique<CallsFeature>(ctx, CallsFeature::Uses{call, customerList, requests,
                                                                        requests, requests, requests,
                                                                        popups})),
-          features{*console, *notifications, *messaging, *customers, *telephony, *calls},
+          update(std::make_unique<UpdateFeature>(ctx)), features{*console,   *notifications,
+                                                                 *messaging, *customers,
+                                                                 *telephony, *calls,
+                                                                 *update},
           window(std::make_unique<TmainFrm>(ctx, features,
                                             TmainFrm::Uses{requests, requests, requests, popups})) {
         connectRequests(requests, *telephony, *calls, *messaging, *customers, *console,
@@ -129,6 +133,7 @@ struct Composition::Parts {
         customers.reset();
         telephony.reset();
         calls.reset();
+        update.reset();
     }
 
     // The window, then every feature in reverse order of construction: windows close (a call
@@ -159,6 +164,7 @@ struct Composition::Parts {
     std::unique_ptr<CustomersFeature> customers;
     std::unique_ptr<TelephonyFeature> telephony;
     std::unique_ptr<CallsFeature> calls;
+    std::unique_ptr<UpdateFeature> update;
     Features features; // in the order they were built
     std::unique_ptr<TmainFrm> window;
     bool shutDown = false;
@@ -219,6 +225,10 @@ NotificationsFeature &Composition::notifications() {
 }
 ConsoleFeature &Composition::console() {
     return *m->console;
+}
+
+UpdateFeature &Composition::update() {
+    return *m->update;
 }
 
 QTimer *Composition::timer(const QString &name) const {

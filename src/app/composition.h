@@ -30,6 +30,7 @@ class NotificationsFeature;
 class PopupHost;
 class TelephonyFeature;
 class TmainFrm;
+class UpdateFeature;
 
 // Everything outside the client that it is given: the desktop's ports and the two telephony
 // components. main() passes the real ones, the tests fakes.
@@ -72,6 +73,7 @@ public:
     MessagingFeature &messaging();
     NotificationsFeature &notifications();
     ConsoleFeature &console();
+    UpdateFeature &update();
 
     // Before anything is destroyed: the main window and then every feature, in reverse order of
     // construction, close their windows, stop their timers and let go of the line. Nothing of

@@ -45,12 +45,6 @@ QList<LinkContribution> ConsoleFeature::links() {
              [this](const LinkClick &c) { openUserManagement(c.accountId, c.password); }}};
 }
 
-void ConsoleFeature::windowShown() {
-    // The update check of every show, unless a debugger runs the program.
-    if (!underDebugger())
-        notBuiltYet("update check");
-}
-
 void ConsoleFeature::firstActivation() {
     showUpdateNotes();
 }

@@ -38,7 +38,6 @@ public:
 
     // Feature
     QList<LinkContribution> links() override;
-    void windowShown() override;
     void firstActivation() override;
     void sessionEnded() override;
     void shutdown() override;

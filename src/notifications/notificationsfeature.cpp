@@ -2,12 +2,15 @@
 
 #include "notifications/calendarfrm.h"
 #include "notifications/core/reminders.h"
+#include "notifications/feedtab.h"
 #include "notifications/toasts.h"
 #include "platform/web/webenginebrowser.h"
+#include "service/catalogue.h"
 #include "service/request.h"
 #include "session/appcontext.h"
 #include "session/pending.h"
 
+#include <QListView>
 #include <QWidget>
 
 namespace tdx {
@@ -19,13 +22,16 @@ NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *
           // system's.
           return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
       }),
+      m_count(ctx.service, ctx.view.notificationCount()),
+      m_reminders(ctx.launcher, ctx.file(QStringLiteral("calendar.txt")),
+                  ctx.file(QStringLiteral("alrim.exe"))),
       m_alrim(new QTimer(this)), m_calendar(new QTimer(this)) {
     m_alrim->setObjectName(QStringLiteral("t_alrim"));
     m_alrim->setInterval(300000);
     m_calendar->setObjectName(QStringLiteral("t_calendar"));
     m_calendar->setInterval(10000);
     connect(m_alrim, &QTimer::timeout, this, &NotificationsFeature::refreshCount);
-    connect(m_calendar, &QTimer::timeout, this, [] { notBuiltYet("reminder check"); });
+    connect(m_calendar, &QTimer::timeout, this, &NotificationsFeature::checkReminders);
     m_calendar->start();
     connect(&uses.call, &CallState::ringing, this, [this](const QString &, int direction) {
         if (direction == CallState::Incoming)
@@ -82,18 +88,117 @@ TcalendarFrm *NotificationsFeature::calendar() const {
     return m_calendarFrm;
 }
 
-QWidget *NotificationsFeature::createTab(QWidget *parent) {
-    m_tab = new QWidget(parent);
-    m_tab->setObjectName(QStringLiteral("notificationsTab"));
+FeedTab *NotificationsFeature::feedTab() const {
     return m_tab;
 }
 
-void NotificationsFeature::reloadFeed() {
-    notBuiltYet("notification feed");
+QWidget *NotificationsFeature::createTab(QWidget *parent) {
+    m_tab = new FeedTab(m_ctx, m_feed, parent);
+    connect(m_tab, &FeedTab::refreshRequested, this, [this] { reloadFeed(false); });
+    connect(m_tab, &FeedTab::entryClicked, this, &NotificationsFeature::openEntry);
+    connect(m_tab, &FeedTab::dialRequested, this,
+            [this](const QString &number) { m_uses.line.dial(number); });
+    connect(m_tab, &FeedTab::smsRequested, this,
+            [this](const QString &number) { m_uses.messaging.quickSms(number); });
+    return m_tab;
+}
+
+// ---------------------------------------------------------------- the feed
+
+void NotificationsFeature::fetchFeed() {
+    // A failed fetch leaves an empty answer: the feed shows empty and nothing is marked read.
+    m_feedAnswer = m_ctx.service.send(operation(QStringLiteral("alrim")),
+                                      {{QStringLiteral("u_num"), m_ctx.session.user.number}});
+}
+
+void NotificationsFeature::display_alrim_data() {
+    // A feed that cannot be built is fetched and built again, twice at most; then it stays
+    // empty.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            fetchFeed();
+        if (m_ctx.mainFrm().guard(QStringLiteral("display_alrim_data"), [&] {
+                if (m_tab)
+                    m_tab->view()->setUpdatesEnabled(false);
+                m_feed.setFeed(m_feedAnswer, m_count.unread());
+                if (m_tab) {
+                    m_tab->view()->setUpdatesEnabled(true);
+                    m_tab->set_alrim_rs();
+                }
+            }))
+            return;
+        if (m_tab)
+            m_tab->view()->setUpdatesEnabled(true);
+        m_feed.clear();
+    }
+}
+
+void NotificationsFeature::reloadFeed(bool markRead) {
+    if (!m_ctx.session.loggedIn)
+        return;
+    {
+        BusyScope busy(m_ctx.view, BusyScope::Loading::Shown);
+        if (!m_ctx.mainFrm().guard(QStringLiteral("remove_alrim_control"), [&] {
+                m_feed.clear();
+                if (m_tab)
+                    m_tab->taskPanel()->hide();
+            }))
+            m_ctx.prompter.message(
+                QStringLiteral("화면갱신중 오류가 발생하였습니다. 관리자에게 문의하세요."),
+                QStringLiteral("오류"), Prompter::Icon::Error);
+        fetchFeed();
+        display_alrim_data();
+        // Only what the user was shown is marked read: a failed fetch marks nothing.
+        if (markRead)
+            m_ctx.mainFrm().guard(QStringLiteral("update_alrim"),
+                                  [&] { m_count.update_alrim(m_feed.shownUnread()); });
+    }
+}
+
+void NotificationsFeature::openEntry(int row) {
+    using O = notifications::FeedKind::Opens;
+    const QModelIndex index = m_feed.index(row);
+    if (!index.isValid() || m_feed.kind(row) != notifications::FeedModel::Kind::Entry)
+        return;
+    switch (O(index.data(notifications::FeedModel::OpensRole).toInt())) {
+    case O::ConsolePage:
+        // The feed's links trim the account id and the password.
+        m_ctx.launcher.openUrl(m_ctx.consoleLink(
+            index.data(notifications::FeedModel::PageClassRole).toString(), true));
+        break;
+    case O::TaskPanel:
+        m_ctx.mainFrm().guard(QStringLiteral("show_manage"), [&] {
+            const notifications::TaskCard card = notifications::show_manage(
+                m_ctx.service, index.data(notifications::FeedModel::NumberRole).toString());
+            if (m_tab)
+                m_tab->showTask(card);
+        });
+        break;
+    case O::Nothing:
+        break;
+    }
 }
 
 void NotificationsFeature::refreshCount() {
-    notBuiltYet("notification count");
+    if (!m_ctx.session.loggedIn)
+        return;
+    if (!m_ctx.mainFrm().guard(QStringLiteral("get_alrim_cnt"), [&] {
+            const auto out = m_count.get_alrim_cnt(m_ctx.session.user.number, m_alrim->isActive());
+            if (out.announce) {
+                if (m_toast)
+                    m_toast->hide();
+                showNotification(out.first.kind, out.first.text);
+            }
+        }))
+        m_ctx.view.set_state(true);
+}
+
+void NotificationsFeature::checkReminders() {
+    // The check ignores every failure; the next one tries again.
+    try {
+        m_reminders.check(m_ctx.clock.now());
+    } catch (...) {
+    }
 }
 
 // ---------------------------------------------------------------- calendar and reminders
@@ -122,7 +227,8 @@ void NotificationsFeature::openCalendar() {
 void NotificationsFeature::loadReminders() {
     m_ctx.mainFrm().guard(QStringLiteral("get_calendar"), [&] {
         if (!notifications::get_calendar(m_ctx.service, m_ctx.session.user.number,
-                                         m_ctx.file(QStringLiteral("calendar.txt"))))
+                                         m_ctx.file(QStringLiteral("calendar.txt")),
+                                         m_ctx.clock.today()))
             throw std::runtime_error("calendar.txt not written");
     });
 }
@@ -213,6 +319,12 @@ void NotificationsFeature::sessionStarted() {
 
 void NotificationsFeature::sessionEnded() {
     m_alrim->stop();
+    // The next user's feed and count start empty.
+    m_feed.clear();
+    m_feedAnswer.clear();
+    m_ctx.view.notificationCount().set(0);
+    if (m_tab)
+        m_tab->taskPanel()->hide();
     // The calendar page is the previous user's.
     if (m_calendarFrm)
         m_calendarFrm->deleteLater();

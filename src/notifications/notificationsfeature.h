@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notifications/core/feed.h"
+#include "notifications/core/reminders.h"
 #include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
 #include "session/callstate.h"
@@ -17,6 +19,7 @@ namespace tdx {
 
 struct AppContext;
 class AlertFrm;
+class FeedTab;
 class TcalendarFrm;
 class TnalrimFrm;
 
@@ -27,6 +30,9 @@ class NotificationsFeature : public QObject, public Feature {
 public:
     struct Uses {
         ConsoleActions &console;
+        // The task panel's call and SMS buttons.
+        LineActions &line;
+        MessagingActions &messaging;
         // The ringing alert goes and the count runs again when the call ends; the count waits
         // while an incoming call rings.
         CallState &call;
@@ -40,8 +46,11 @@ public:
     // there).
     std::function<void()> showNotificationPage;
 
-    // The notifications button: the feed loads again and its tab shows.
-    void reloadFeed();
+    // The notifications button: the feed loads again and the unread entries it shows are marked
+    // read. markRead false: the tab's refresh button (nothing is marked).
+    void reloadFeed(bool markRead = true);
+    // A click on an entry's box or text: its console page, or the handed-over task's panel.
+    void openEntry(int row);
     // The calendar window ("일정관리") with the office id and the user number.
     void openCalendar();
     // get_calendar: the day's reminders into "calendar.txt".
@@ -69,6 +78,9 @@ public:
     AlertFrm *ringingAlert() const;
     AlertFrm *smsAlert() const;
     TcalendarFrm *calendar() const;
+    FeedTab *feedTab() const;
+    notifications::FeedModel &feed() { return m_feed; }
+    notifications::NotificationCount &count() { return m_count; }
 
 private:
     // The notifications tab of the main view.
@@ -76,10 +88,19 @@ private:
     // The lines with the picture as a file of the installation.
     AlertLines located(AlertLines lines) const;
 
+    // display_alrim_data with its bounded retries.
+    void display_alrim_data();
+    void fetchFeed();
+    void checkReminders();
+
     AppContext &m_ctx;
     Uses m_uses;
     BrowserFactory m_browsers;
-    QPointer<QWidget> m_tab;
+    notifications::NotificationCount m_count;
+    notifications::FeedModel m_feed;
+    ResponseTable m_feedAnswer;
+    notifications::ReminderWatch m_reminders;
+    QPointer<FeedTab> m_tab;
     QTimer *m_alrim;    // 300000 ms: the notification count
     QTimer *m_calendar; // 10000 ms, from the start: the reminder check
     QPointer<TnalrimFrm> m_toast;

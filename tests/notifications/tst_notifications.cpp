@@ -3,22 +3,30 @@
 #include "notifications/calendarfrm.h"
 #include "notifications/core/popuprules.h"
 #include "notifications/core/reminders.h"
+#include "notifications/feedtab.h"
 #include "notifications/notificationsfeature.h"
 #include "notifications/toasts.h"
 #include "officesim/demodata.h"
+#include "officesim/line.h"
 #include "platform/gui/messageboxprompter.h"
 #include "session/callstate.h"
 #include "support/client/clientrig.h"
+#include "support/strings.h"
 #include "support/widgets.h"
 #include "widgets/clicklabel.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -35,6 +43,26 @@ QString lineText(QWidget &w, const char *name) {
 
 void click(QWidget *w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// A control request to officesim's "/sim/…", as the test panel sends it.
+int simControl(OfficesimFixture &sim, const QString &pathAndQuery) {
+    QNetworkAccessManager net;
+    QNetworkReply *reply = net.get(QNetworkRequest(QUrl(sim.httpBase() + pathAndQuery)));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!done.wait(10000))
+        return 0;
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+int unreadStored(ClientRig &rig) {
+    return rig.sim.server()
+        .store()
+        .scalar(
+            QStringLiteral("SELECT COUNT(*) FROM notifications WHERE is_read = 0 AND u_num = ?"),
+            {Demo::kUser})
+        .toInt();
 }
 
 ResponseTable answer(const QByteArray &json) {
@@ -405,7 +433,8 @@ private Q_SLOTS:
         w->browser().runScript(save);
         QTRY_COMPARE_WITH_TIMEOUT(rig.kindsSince(before),
                                   QStringList{QStringLiteral("get_calendar")}, 20000);
-        QCOMPARE(rig.app.read(QStringLiteral("calendar.txt")), QByteArray("14:30|30|CAL77|0\r\n"));
+        QCOMPARE(rig.app.read(QStringLiteral("calendar.txt")),
+                 rig.clock.today().toString(Qt::ISODate).toLatin1() + "\r\n14:30|30|CAL77|0\r\n");
         w->browser().runScript(save);
         QTRY_COMPARE_WITH_TIMEOUT(rig.kindsSince(before).size(), 2, 20000);
         QVERIFY(w->isVisible());
@@ -413,6 +442,211 @@ private Q_SLOTS:
         click(child<QPushButton>(*w, "closeButton"));
         QVERIFY(!w->isVisible());
         QCOMPARE(rig.kindsSince(before), QStringList(3, QStringLiteral("get_calendar")));
+    }
+
+    // A notification added on officesim's test panel reaches the desk at once: the line's
+    // message makes the client count, the toast shows the newest, the badge carries the count.
+    // Counting again without news shows nothing more.
+    void aNewNotificationBringsTheToast() {
+        ClientRig rig(30);
+        rig.start();
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        QVERIFY(QTest::qWaitFor([&] {
+            return rig.sim.server().line().loggedIn(QString::fromLatin1(Demo::kPhone)) &&
+                   rig.lgu.IsConnected();
+        }));
+        rig.sim.server().store().exec(QStringLiteral("UPDATE notifications SET is_read = 1"));
+        NotificationsFeature &n = rig.client.notifications();
+        n.refreshCount();
+        QCOMPARE(rig.ctx.view.notificationCount().value(), 0);
+        QVERIFY(!n.toast());
+        auto *badge = child<QLabel>(rig.client.windowWidget(), "alrimTabButtonBadge");
+        QVERIFY(!badge->isVisible());
+
+        QCOMPARE(simControl(rig.sim,
+                            QStringLiteral(
+                                "/sim/notify?kind=velmo_q&name=%EB%B0%95%EC%A7%80%ED%98%B8&now=1")),
+                 200);
+        QTRY_VERIFY_WITH_TIMEOUT(n.toast() && n.toast()->isVisible(), 20000);
+        QCOMPARE(lineText(*n.toast(), "kindText"), QStringLiteral("세무상담요청(박지호)"));
+        QCOMPARE(rig.ctx.view.notificationCount().value(), 1);
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), QStringLiteral("1"));
+        const auto counts = rig.sim.journal().withKind(QStringLiteral("alrim_count"));
+        QCOMPARE(counts.last().field(QStringLiteral("u_num")), QStringLiteral("1"));
+
+        n.toast()->hide();
+        n.refreshCount();
+        QVERIFY(!n.toast()->isVisible());
+        QCOMPARE(rig.ctx.view.notificationCount().value(), 1);
+    }
+
+    // Opening the tab lists the feed, marks the unread entries new this once and read at the
+    // service, and the badge goes; the refresh button marks nothing.
+    void openingTheTabMarksWhatItShows() {
+        ClientRig rig(30);
+        rig.start();
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        NotificationsFeature &n = rig.client.notifications();
+        n.refreshCount();
+        QCOMPARE(rig.ctx.view.notificationCount().value(), 3); // the demo's unread ones
+        const qint64 before = rig.sim.journal().lastSeq();
+        click(child<ClickLabel>(rig.client.windowWidget(), "alrimTabButton"));
+        QCOMPARE(rig.kindsSince(before), strs({"alrim", "update_alrim"}));
+        QCOMPARE(rig.ctx.view.notificationCount().value(), 0);
+        QVERIFY(!child<QLabel>(rig.client.windowWidget(), "alrimTabButtonBadge")->isVisible());
+        QCOMPARE(unreadStored(rig), 0);
+        QVERIFY(rig.ctx.view.enabled());
+        FeedTab *tab = n.feedTab();
+        QVERIFY(tab && tab->isVisible());
+        QCOMPARE(n.feed().entryCount(), 8);
+        int marked = 0;
+        for (int i = 0; i < n.feed().rowCount(); ++i)
+            marked += n.feed().index(i).data(notifications::FeedModel::NewRole).toBool() ? 1 : 0;
+        QCOMPARE(marked, 3);
+        QVERIFY(!tab->grab().isNull());
+
+        const qint64 refreshed = rig.sim.journal().lastSeq();
+        click(child<QPushButton>(*tab, "alrimRefreshButton"));
+        QCOMPARE(rig.kindsSince(refreshed), strs({"alrim"}));
+        marked = 0;
+        for (int i = 0; i < n.feed().rowCount(); ++i)
+            marked += n.feed().index(i).data(notifications::FeedModel::NewRole).toBool() ? 1 : 0;
+        QCOMPARE(marked, 0);
+    }
+
+    // An entry's box or text opens where its kind leads: the console page logged in, or the task
+    // panel with the task's call data; an unknown kind does nothing; a task that cannot be found
+    // shows an empty panel, not the previous task.
+    void entriesOpenTheirTargets() {
+        ClientRig rig(30);
+        rig.start();
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        officesim::Store &store = rig.sim.server().store();
+        store.exec(QStringLiteral("INSERT INTO notifications (off_id, u_num, kind, name, created) "
+                                  "VALUES (?, ?, 'memo', '누군가', '2000-01-01 00:00:00')"),
+                   {QString::fromLatin1(Demo::kOffice), Demo::kUser});
+        store.exec(QStringLiteral("INSERT INTO notifications (off_id, u_num, kind, name, created, "
+                                  "task) VALUES (?, ?, 'trans_e', '없음', '2000-01-02 00:00:00', "
+                                  "9999)"),
+                   {QString::fromLatin1(Demo::kOffice), Demo::kUser});
+        click(child<ClickLabel>(rig.client.windowWidget(), "alrimTabButton"));
+        NotificationsFeature &n = rig.client.notifications();
+        FeedTab *tab = n.feedTab();
+        auto rowOf = [&](const char *kind) {
+            for (int i = 0; i < n.feed().rowCount(); ++i)
+                if (n.feed().index(i).data(notifications::FeedModel::NotificationKindRole) ==
+                    QString::fromLatin1(kind))
+                    return i;
+            return -1;
+        };
+        auto clickPart = [&](int row, FeedDelegate::Part part) {
+            tab->view()->scrollTo(n.feed().index(row));
+            QTest::mouseClick(tab->view()->viewport(), Qt::LeftButton, {},
+                              tab->partRect(row, part).center());
+        };
+        rig.launcher.clear();
+        clickPart(rowOf("ooo_q"), FeedDelegate::Part::Box);
+        clickPart(rowOf("quotation_k"), FeedDelegate::Part::Text);
+        const auto urls = rig.launcher.callsOf(QStringLiteral("url"));
+        QCOMPARE(urls.size(), 2);
+        QVERIFY(urls[0].target.startsWith(
+            rig.sim.httpsBase() +
+            QStringLiteral("/hp_admin/login_app.php?mode=LOGIN_ACTION&user_id=demo&user_pwd=")));
+        QVERIFY(urls[0].target.endsWith(QStringLiteral("&return_url=/hp_admin/main.php?class=") +
+                                        pageclass::OneOnOne));
+        QVERIFY(urls[1].target.endsWith(pageclass::Quotations));
+
+        rig.launcher.clear();
+        clickPart(rowOf("memo"), FeedDelegate::Part::Box);
+        clickPart(rowOf("memo"), FeedDelegate::Part::Text);
+        QVERIFY(rig.launcher.calls().isEmpty());
+        QVERIFY(!tab->taskPanel()->isVisible());
+
+        // The demo's "trans_s" is a customer's call handed over by 이서연.
+        const qint64 before = rig.sim.journal().lastSeq();
+        clickPart(rowOf("trans_s"), FeedDelegate::Part::Text);
+        QCOMPARE(rig.kindsSince(before), strs({"callData"}));
+        QVERIFY(tab->taskPanel()->isVisible());
+        QVERIFY(lineText(*tab, "taskSender").startsWith(QStringLiteral("이서연 ")));
+        QVERIFY(!lineText(*tab, "taskCompany").isEmpty());
+        QCOMPARE(lineText(*tab, "taskContent"), QStringLiteral("고객 문의 전달드립니다."));
+        const QString phone = lineText(*tab, "taskPhone");
+        QVERIFY(phone.contains(QLatin1Char('-')));
+        for (const QLabel *l : tab->taskPanel()->findChildren<QLabel *>())
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rig.sim.server().line().loggedIn(QString::fromLatin1(Demo::kPhone)); }));
+        click(child<QPushButton>(*tab, "taskCallButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.sim.lineCommands(QStringLiteral("MAKECALL"), QString::fromLatin1(Demo::kPhone)),
+            QStringList{QString(phone).remove(QLatin1Char('-'))}, 10000);
+
+        // A task neither lookup finds: the panel is emptied, not left with the previous task.
+        clickPart(rowOf("trans_e"), FeedDelegate::Part::Box);
+        int gone = -1;
+        for (int i = 0; i < n.feed().rowCount(); ++i)
+            if (n.feed().index(i).data().toString().startsWith(QStringLiteral("없음")))
+                gone = i;
+        QVERIFY(gone >= 0);
+        const qint64 lookups = rig.sim.journal().lastSeq();
+        clickPart(gone, FeedDelegate::Part::Text);
+        QCOMPARE(rig.kindsSince(lookups), strs({"callData", "callData_empty"}));
+        QVERIFY(tab->taskPanel()->isVisible());
+        for (const char *line :
+             {"taskSender", "taskCompany", "taskPhone", "taskDate", "taskContent"})
+            QCOMPARE(lineText(*tab, line), QString());
+        click(child<QPushButton>(*tab, "taskCloseButton"));
+        QVERIFY(!tab->taskPanel()->isVisible());
+    }
+
+    // A long feed is painted, not laid out: 5,000 entries build and scroll at once.
+    void aLongFeedScrolls() {
+        QString json = QStringLiteral("{\"return\":[");
+        for (int i = 0; i < 5000; ++i)
+            json += QStringLiteral("%1{\"rvalue\":\"ooo_q\",\"a_date\":\"2026-%2-%3 09:00:00\","
+                                   "\"name\":\"고객%4\",\"seq\":\"%4\"}")
+                        .arg(i ? QStringLiteral(",") : QString())
+                        .arg(1 + i / 500, 2, 10, QLatin1Char('0'))
+                        .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                        .arg(i);
+        json += QStringLiteral("]}");
+        ClientRig rig(30);
+        notifications::FeedModel model;
+        FeedTab tab(rig.ctx, model);
+        tab.resize(340, 480);
+        tab.show();
+        model.setFeed(answer(json.toUtf8()), {});
+        QCOMPARE(model.entryCount(), 5000);
+        QScrollBar *bar = tab.view()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 5000 * 40);
+        bar->setValue(bar->maximum());
+        QVERIFY(!tab.grab().isNull());
+        QVERIFY(child<QSlider>(tab, "alrimSlider")->isVisible());
+        const QModelIndex last = model.index(model.rowCount() - 1);
+        QVERIFY(tab.view()->viewport()->rect().intersects(tab.view()->visualRect(last)));
+    }
+
+    // The 10-second check runs from the start, before any login, on the file the previous run
+    // left, and starts the reminder program of the installation once.
+    void remindersFireFromTheTimer() {
+        ClientRig rig(30);
+        const QDate today = rig.clock.today();
+        rig.clock.set(QDateTime(today, QTime(8, 55)));
+        rig.app.write(QStringLiteral("calendar.txt"),
+                      today.toString(Qt::ISODate).toLatin1() + "\r\n09:00|10|CAL1|0\r\n");
+        QTimer &check = rig.timer(QStringLiteral("t_calendar"));
+        QVERIFY(check.isActive());
+        QCOMPARE(check.interval(), 10000);
+        check.setInterval(20);
+        QTRY_COMPARE(rig.launcher.callsOf(QStringLiteral("program")).size(), 1);
+        const auto started = rig.launcher.callsOf(QStringLiteral("program"));
+        QCOMPARE(started[0].target, rig.app.file(QStringLiteral("alrim.exe")));
+        QCOMPARE(started[0].arguments, QStringList{QStringLiteral("CAL1")});
+        QTest::qWait(200);
+        QCOMPARE(rig.launcher.callsOf(QStringLiteral("program")).size(), 1);
+        QVERIFY(rig.app.read(QStringLiteral("calendar.txt")).endsWith("09:00|10|CAL1|1\r\n"));
     }
 
     void calendarWithoutASessionShowsAnEmptyPage() {

@@ -1,6 +1,7 @@
 #include "telephony/core/telephonysession.h"
 
 #include "service/httpclient.h"
+#include "service/release.h"
 #include "service/textutil.h"
 #include "session/appcontext.h"
 #include "session/version.h"
@@ -142,13 +143,8 @@ void TelephonySession::onLoginResult(const QString &payload) {
     m_loginWatch.stop();
     QString published;
     try {
-        const HttpReply v =
-            HttpClient(m_ctx.hosts())
-                .get(m_ctx.hosts().service(Hosts::Scheme::Http,
-                                           QStringLiteral("/Tandrivox/version.txt")),
-                     ServiceClient::kPrimaryTimeoutMs);
-        if (v.ok)
-            published = QString::fromUtf8(v.body).trimmed();
+        // The same question the update check asks.
+        published = publishedVersion(m_ctx.hosts()).value_or(QString());
         const QString exten = text::keyValue(payload, QStringLiteral("EXTEN"));
         m_extension = exten.size() > 4 ? exten.right(4) : exten;
         m_failures = 0;

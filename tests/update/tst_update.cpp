@@ -1,0 +1,221 @@
+// The update check: comparing versions, the check at every show and the bottom bar's button
+// against officesim's published version, and the package an updater downloads.
+#include "mainwindow/mainfrm.h"
+#include "officesim/feedcontrol.h"
+#include "service/release.h"
+#include "session/version.h"
+#include "support/client/clientrig.h"
+#include "support/widgets.h"
+#include "update/core/versioncheck.h"
+#include "update/updatefeature.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tdx;
+using namespace tdx::test;
+using update::Finding;
+using Prompt = FakePrompter::Prompt;
+
+namespace {
+const Prompt kAsked = FakePrompter::question(
+    QStringLiteral("업데이트가 있습니다. \r\n업데이트 하시겠습니까?"), QStringLiteral("업데이트"));
+const Prompt kFailed = FakePrompter::msg(QStringLiteral("업데이트 체크 오류"),
+                                         QStringLiteral("오류"), Prompter::Icon::Error);
+} // namespace
+
+class TestUpdate : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void compareVersions_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order"); // -1, 0, 1, or 2 for no order
+        const struct {
+            const char *a, *b;
+            int order;
+        } rows[] = {
+            {"1.02.47", "1.02.48", -1},
+            {"1.02.47", "1.02.47", 0},
+            {"1.02.48", "1.02.47", 1},
+            // Removing the dots would make 200 < 10247.
+            {"2.0.0", "1.02.47", 1},
+            {"1.10", "1.9", 1},
+            {"1.02.47", "1.2.47", 0},
+            {"1.2", "1.2.0", 0},
+            {"1.2", "1.2.1", -1},
+            {" 1.02.47\r\n", "\t1.02.47 ", 0},
+            {"", "1.02.47", 2},
+            {"1..2", "1.2", 2},
+            {"1.2.", "1.2", 2},
+            {"v1.2", "1.2", 2},
+            {"1.02.47 beta", "1.02.47", 2},
+            {"1.-2", "1.2", 2},
+            {"1.99999999999", "1.2", 2},
+        };
+        for (const auto &r : rows)
+            QTest::addRow("%s vs %s", r.a, r.b)
+                << QString::fromLatin1(r.a) << QString::fromLatin1(r.b) << r.order;
+    }
+    void compareVersions() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const auto ab = update::compareVersions(a, b), ba = update::compareVersions(b, a);
+        if (order == 2) {
+            QVERIFY(!ab);
+            QVERIFY(!ba);
+            return;
+        }
+        QVERIFY(ab && ba);
+        QCOMPARE(*ab, order);
+        QCOMPARE(*ba, -order);
+    }
+
+    void findings() {
+        const auto v = [](const char *t) { return std::optional<QString>(QString::fromLatin1(t)); };
+        QCOMPARE(update::compare(v("1.02.47"), v("1.02.48")), Finding::Newer);
+        QCOMPARE(update::compare(v("1.02.47"), v("1.02.47")), Finding::Current);
+        QCOMPARE(update::compare(v("1.02.48"), v("1.02.47")), Finding::Current);
+        QCOMPARE(update::compare(std::nullopt, v("1.02.47")), Finding::Unreadable);
+        QCOMPARE(update::compare(v("1.02.47"), std::nullopt), Finding::Unreadable);
+        QCOMPARE(update::compare(v("1.02.47"), v("<html>")), Finding::Unreadable);
+    }
+
+    // The installation carries the version the program shows.
+    void installedVersionIsTheProgramsOwn() {
+        QFile f(QStringLiteral(TDX_ASSET_DIR "/version.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(f.readAll()).trimmed(), QString::fromLatin1(kVersionText));
+    }
+
+    // Newer, equal, older and unreadable published versions at the check of a show.
+    void checkAtEveryShow() {
+        ClientRig rig(30);
+        rig.app.write(QStringLiteral("version.txt"), "1.02.47\r\n");
+        rig.start();
+        // The demo service publishes the installed version: nothing to say.
+        QCOMPARE(rig.prompter.prompts(), QList<Prompt>());
+        QCOMPARE(rig.sim.journal().withPath(kPublishedVersionPath).size(), 1);
+        QCOMPARE(rig.sim.journal().withPath(kPublishedVersionPath).last().scheme,
+                 QStringLiteral("http"));
+
+        UpdateFeature &u = rig.client.update();
+        QSignalSpy exit(&rig.client.window(), &TmainFrm::exitRequested);
+        const struct {
+            const char *published;
+            bool asked;
+        } cases[] = {{"1.02.48", true}, {" 1.02.47\n", false}, {"1.02.46", false},
+                     {"2.0.0", true},   {"1.1", false},        {"1.10.0", true}};
+        for (const auto &c : cases) {
+            rig.sim.server().setVersion(QString::fromLatin1(c.published));
+            rig.prompter.clear();
+            u.update(); // answered Cancel
+            QCOMPARE(rig.prompter.prompts(), c.asked ? QList<Prompt>{kAsked} : QList<Prompt>());
+        }
+        QVERIFY(rig.launcher.callsOf(QStringLiteral("program")).isEmpty());
+        QCOMPARE(exit.size(), 0);
+
+        // Accepted: the updater starts with where to fetch from and what to replace, and the
+        // program leaves.
+        rig.sim.server().setVersion(QStringLiteral("1.02.48"));
+        rig.prompter.answerOk();
+        u.update();
+        const auto started = rig.launcher.callsOf(QStringLiteral("program"));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started[0].target, rig.app.file(QStringLiteral("u_client.exe")));
+        QCOMPARE(started[0].arguments, QStringList({rig.sim.httpsBase(), rig.ctx.folders.program}));
+        QCOMPARE(exit.size(), 1);
+    }
+
+    void unreadableVersions() {
+        ClientRig rig(30);
+        rig.app.write(QStringLiteral("version.txt"), "1.02.47");
+        UpdateFeature &u = rig.client.update();
+        const int before = rig.sim.reports(QStringLiteral("update"));
+        // A text that is no version.
+        rig.sim.server().setVersion(QStringLiteral("<html>oops</html>"));
+        u.update();
+        QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kFailed});
+        // No answer.
+        rig.sim.server().route(kPublishedVersionPath, [](const officesim::Request &) {
+            return officesim::Response::text("gone", 404);
+        });
+        rig.prompter.clear();
+        u.update();
+        QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kFailed});
+        // No installed version.
+        rig.sim.server().route(kPublishedVersionPath, [](const officesim::Request &) {
+            return officesim::Response::text("1.02.48");
+        });
+        QFile::remove(rig.app.file(QStringLiteral("version.txt")));
+        rig.prompter.clear();
+        u.update();
+        QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kFailed});
+        QCOMPARE(rig.sim.reports(QStringLiteral("update")), before + 3);
+        QVERIFY(rig.launcher.callsOf(QStringLiteral("program")).isEmpty());
+    }
+
+    // The bottom bar's button offers the updater without comparing.
+    void updateButton() {
+        ClientRig rig(30);
+        rig.app.write(QStringLiteral("version.txt"), "1.02.47");
+        rig.start();
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        QSignalSpy exit(&rig.client.window(), &TmainFrm::exitRequested);
+        auto *button = child<QPushButton>(rig.client.windowWidget(), "updateButton");
+        rig.prompter.clear();
+        button->click();
+        QCOMPARE(rig.prompter.prompts(),
+                 QList<Prompt>{FakePrompter::question(QStringLiteral("업데이트를 하시겠습니까?"),
+                                                      QStringLiteral("업데이트"))});
+        QVERIFY(rig.launcher.callsOf(QStringLiteral("program")).isEmpty());
+        rig.prompter.answerOk();
+        button->click();
+        QCOMPARE(rig.launcher.callsOf(QStringLiteral("program")).size(), 1);
+        QCOMPARE(exit.size(), 1);
+    }
+
+    // The package is checked against its manifest before it takes its name: a damaged one is
+    // refused and the one there before stays.
+    void packageDownload() {
+        OfficesimFixture sim;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("package"));
+        sim.server().setVersion(QStringLiteral("1.02.48"));
+        const update::PackageResult ok = update::downloadPackage(sim.hosts(), file, 10000);
+        QVERIFY2(ok.ok, qPrintable(ok.error));
+        QFile got(file);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        const QByteArray first = got.readAll();
+        got.close();
+        QCOMPARE(first, officesim::packageOf(QStringLiteral("1.02.48")));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+
+        sim.server().setVersion(QStringLiteral("1.02.49"));
+        QNetworkAccessManager net;
+        QNetworkReply *reply =
+            net.get(QNetworkRequest(QUrl(sim.httpBase() + QStringLiteral("/sim/update?broken=1"))));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(10000));
+        const update::PackageResult bad = update::downloadPackage(sim.hosts(), file, 10000);
+        QVERIFY(!bad.ok);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), first);
+        got.close();
+        QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+
+        // The next one arrives whole and replaces it.
+        QVERIFY(update::downloadPackage(sim.hosts(), file, 10000).ok);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), officesim::packageOf(QStringLiteral("1.02.49")));
+    }
+};
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"
