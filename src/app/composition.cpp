@@ -1,6 +1,7 @@
 #include "app/composition.h"
 
 #include "calls/callsfeature.h"
+#include "calls/core/dialling.h"
 #include "console/consolefeature.h"
 #include "customers/core/customerlist.h"
 #include "customers/customersfeature.h"
@@ -179,6 +180,21 @@ Composition::~Composition() = default;
 
 void Composition::shutdown() {
     m->shutdown();
+}
+
+void Composition::receiveNotice(const QByteArray &notice) {
+    const QString text = QString::fromUtf8(notice);
+    if (dialling::isTelLink(text))
+        dialLink(text);
+    else
+        m->window->onNotice(notice);
+}
+
+void Composition::dialLink(const QString &link) {
+    m->calls->dialLink(link);
+    // Whoever clicked the link sees the login it waits for.
+    if (m->calls->linkWaiting() && !m->session.loggedIn)
+        m->window->showAndRestore();
 }
 
 AppContext &Composition::context() {

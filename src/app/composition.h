@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "session/appcontext.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -79,6 +80,13 @@ public:
     // construction, close their windows, stop their timers and let go of the line. Nothing of
     // the client runs afterwards; main() calls it when the event loop has ended.
     void shutdown();
+
+    // What a second start hands the running client: the duplicate-start notice ("Mutex"), or a
+    // "tel:" link to dial.
+    void receiveNotice(const QByteArray &notice);
+    // A "tel:" link given to this start or handed over by a second one: asked and dialled as
+    // the dialling list does; before the login it waits for it, with the window shown.
+    void dialLink(const QString &link);
 
     // A timer of the main window or a feature by its name ("t_alrim", "uplus_connect", …).
     QTimer *timer(const QString &name) const;

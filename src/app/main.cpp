@@ -1,5 +1,6 @@
 // The client's entry: one instance per desktop session, the main window and its companions.
 #include "app/composition.h"
+#include "calls/core/dialling.h"
 #include "mainwindow/mainfrm.h"
 #include "platform/apppaths.h"
 #include "platform/clock.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr const char *kUsage =
     "usage: tandrivox                       start the client\n"
+    "       tandrivox tel:NUMBER            dial NUMBER with the running client (asked first;\n"
+    "                                        started and dialled after the login when none runs)\n"
     "       tandrivox --setting name=value  store one settings value and end\n"
     "                                        (service_http, service_https, centrex_host,\n"
     "                                         address_host, line_host, ca_file, ims_library,\n"
@@ -88,6 +91,9 @@ int main(int argc, char *argv[]) {
         if (std::strcmp(argv[i], "--setting") != 0)
             continue;
         QCoreApplication core(argc, argv);
+        // The same name as the window's start: an installed program's settings live in the
+        // user's data folder, which is named after it.
+        QCoreApplication::setApplicationName(QStringLiteral("Tandrivox"));
         const tdx::AppFolders folders =
             tdx::AppFolders::choose(QCoreApplication::applicationDirPath());
         tdx::Settings file(
@@ -104,11 +110,20 @@ int main(int argc, char *argv[]) {
     tdx::Settings settings(
         tdx::AppPaths::settingsFile(folders.data, QCoreApplication::applicationFilePath()));
 
+    // A "tel:" link (a click in a browser or a mail program) is dialled by the running client.
+    QString link;
+    for (const QString &arg : QCoreApplication::arguments().mid(1))
+        if (tdx::dialling::isTelLink(arg))
+            link = arg;
+
     tdx::SingleInstance instance(tdx::SingleInstance::sessionKey());
     if (instance.claim() == tdx::SingleInstance::Role::Secondary) {
-        // The running instance shows itself and the duplicate-start message; this one never
-        // shows anything, whether or not the notice got through.
-        instance.notifyPrimary();
+        // The running instance shows itself and the duplicate-start message, or asks for the
+        // link's number; this one never shows anything, whether or not the notice got through.
+        if (link.isEmpty())
+            instance.notifyPrimary();
+        else
+            instance.notifyPrimary(link.toUtf8().left(tdx::SingleInstance::kMaxNotice));
         return 0;
     }
 
@@ -119,11 +134,17 @@ int main(int argc, char *argv[]) {
     tdx::SystemDesktop desktop;
     tdx::LoginKey loginKey;
     const tdx::Hosts hosts = settings.hosts(folders.program);
+    // Without its pictures or its certificate the client still runs (texts stand in for the
+    // pictures, the service's pages are refused), but whoever installed it is told.
+    for (const QString &shipped : {folders.file(QStringLiteral("img/login_bg.png")), hosts.caFile})
+        if (!shipped.isEmpty() && !QFileInfo::exists(shipped))
+            std::fprintf(stderr, "tandrivox: %s is missing: the installation is incomplete\n",
+                         qPrintable(shipped));
 
-    // On the office PCs the LG U+ control is the provider's ActiveX control, living in a window
-    // of its own that is never shown; elsewhere the stand-in talks to the simulated line. The SK
-    // Broadband library named by the settings (the vendor's, or officesim's stand-in) is loaded
-    // as the vendor's.
+            // On the office PCs the LG U+ control is the provider's ActiveX control, living in a
+            // window of its own that is never shown; elsewhere the stand-in talks to the simulated
+            // line. The SK Broadband library named by the settings (the vendor's, or officesim's
+            // stand-in) is loaded as the vendor's.
 #ifdef Q_OS_WIN
     QWidget lineHost;
     tdx::AxLguControl lgu(&lineHost);
@@ -140,7 +161,7 @@ int main(int argc, char *argv[]) {
     QObject::connect(&main, &tdx::TmainFrm::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &tdx::SingleInstance::noticeReceived, &main,
-                     &tdx::TmainFrm::onNotice);
+                     [&client](const QByteArray &notice) { client.receiveNotice(notice); });
     tdx::SessionEvents *sessionEvents = tdx::createSystemSessionEvents(&main);
     QObject::connect(sessionEvents, &tdx::SessionEvents::sessionChange, &main,
                      &tdx::TmainFrm::onSessionChange);
@@ -149,6 +170,8 @@ int main(int argc, char *argv[]) {
 
     main.FormCreate();
     main.show();
+    if (!link.isEmpty())
+        client.dialLink(link);
     const int status = app.exec();
     // Every window closes and the line lets go while everything is still there.
     client.shutdown();

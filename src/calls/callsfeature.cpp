@@ -2,6 +2,8 @@
 
 #include "calls/callhistoryfrm.h"
 #include "calls/callstab.h"
+#include "calls/core/calltext.h"
+#include "calls/core/dialling.h"
 #include "calls/historyfrm.h"
 #include "calls/recordlistfrm.h"
 #include "calls/telfrm.h"
@@ -127,10 +129,38 @@ void CallsFeature::show_recordFrm(const QString &word) {
     recordWindow()->showFor(word);
 }
 
+void CallsFeature::dialLink(const QString &link) {
+    const QString number = dialling::linkNumber(link);
+    if (number.isEmpty()) {
+        m_ctx.prompter.message(dialling::kLinkRefused, dialling::kDialCaption,
+                               Prompter::Icon::Warning);
+        return;
+    }
+    m_waitingLink = number;
+    // Asked from the event loop, never inside the notice or the login that brought it.
+    if (m_ctx.session.loggedIn)
+        QMetaObject::invokeMethod(this, &CallsFeature::dialWaitingLink, Qt::QueuedConnection);
+}
+
+void CallsFeature::dialWaitingLink() {
+    // A link that comes while the question is open waits for its answer.
+    if (m_askingLink || !m_ctx.session.loggedIn || m_waitingLink.isEmpty())
+        return;
+    const QString number = std::exchange(m_waitingLink, QString());
+    m_askingLink = true;
+    dialling::confirmAndDial(m_ctx.prompter, calltext::shownNumber(number), number,
+                             [this](const QString &n) { m_uses.line.dial(n); });
+    m_askingLink = false;
+    if (!m_waitingLink.isEmpty())
+        QMetaObject::invokeMethod(this, &CallsFeature::dialWaitingLink, Qt::QueuedConnection);
+}
+
 void CallsFeature::sessionStarted() {
     // The tab stayed current across the logout: it shows the new user's calls at once.
     if (m_tab && !m_tab->isHidden())
         reloadCallHistory();
+    if (!m_waitingLink.isEmpty())
+        QMetaObject::invokeMethod(this, &CallsFeature::dialWaitingLink, Qt::QueuedConnection);
 }
 
 void CallsFeature::sessionEnded() {

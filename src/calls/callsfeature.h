@@ -58,6 +58,12 @@ public:
     void reloadCallHistory();
     void show_recordFrm(const QString &word);
     void openCallMemo(const QString &customer, const QString &name);
+    // Click-to-call from another program (a "tel:" link on the command line or from a second
+    // start): a link without a dialable number is refused at once; otherwise the number is
+    // asked and dialled as the dialling list does, once a session is open. Before the login it
+    // waits for it, a newer link taking the place of an older one.
+    void dialLink(const QString &link);
+    bool linkWaiting() const { return !m_waitingLink.isEmpty(); }
 
     // Feature
     QList<TabContribution> tabs() override;
@@ -68,6 +74,7 @@ public:
 private:
     // The calls tab of the main view.
     QWidget *createTab(QWidget *parent);
+    void dialWaitingLink();
 
     AppContext &m_ctx;
     Uses m_uses;
@@ -78,6 +85,8 @@ private:
     QPointer<ThistoryFrm> m_memo;
     QPointer<TrecordListFrm> m_records;
     QPointer<TtelFrm> m_tel;
+    QString m_waitingLink; // the number of a link given before the login
+    bool m_askingLink = false;
 };
 
 } // namespace tdx

@@ -99,10 +99,8 @@ void TtelFrm::dialRow(int row) {
     const QString number = calltext::dialledNumber(m_stored[row]);
     if (number.isEmpty())
         return;
-    if (!m_ctx.prompter.confirm(dialling::question(m_numbers[row]->text()),
-                                QStringLiteral("전화걸기")))
+    if (!dialling::confirmAndDial(m_ctx.prompter, m_numbers[row]->text(), number, m_dial))
         return;
-    m_dial(number);
     hide();
 }
 

@@ -72,8 +72,26 @@ QString AppFolders::file(const QString &relative) const {
     return AppPaths::file(homeOf(relative) == Home::Program ? program : data, relative);
 }
 
+QString AppFolders::installedProgramDir(const QString &executableDir) {
+    // A portable folder carries its pictures beside the executable.
+    const QDir exe(executableDir);
+    if (exe.exists(QStringLiteral("img")))
+        return {};
+    // An installed program (/usr/bin/tandrivox) keeps what it shipped in the shared data folder
+    // of the same prefix, found relative to the executable so that an unpacked package runs
+    // from wherever it was unpacked.
+    const QString shared = QDir::cleanPath(exe.filePath(QStringLiteral("../share/tandrivox")));
+    return QFileInfo(QDir(shared).filePath(QStringLiteral("img"))).isDir() ? shared : QString();
+}
+
 AppFolders AppFolders::choose(const QString &executableDir) {
-    return {QDir::cleanPath(executableDir), AppPaths::chooseAppDir(executableDir)};
+    const QString installed = installedProgramDir(executableDir);
+    if (installed.isEmpty())
+        return {QDir::cleanPath(executableDir), AppPaths::chooseAppDir(executableDir)};
+    // Never beside an installed executable, even when it could be written (as root).
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(data);
+    return {installed, QDir::cleanPath(data)};
 }
 
 } // namespace tdx

@@ -17,8 +17,13 @@ struct AppFolders {
     static Home homeOf(const QString &relative);
     // The name joined to its home (see AppPaths::file).
     QString file(const QString &relative) const;
-    // For an executable's folder: it is the application directory too when it is writable.
+    // For an executable's folder: a portable folder (its pictures beside the executable) is the
+    // program folder, and the application directory too when it is writable. An installed
+    // executable ("<prefix>/bin") finds what shipped in "<prefix>/share/tandrivox" and writes to
+    // the user's data folder.
     static AppFolders choose(const QString &executableDir);
+    // "<prefix>/share/tandrivox" for an installed executable's folder; empty for a portable one.
+    static QString installedProgramDir(const QString &executableDir);
 };
 
 } // namespace tdx

@@ -43,13 +43,20 @@ SingleInstance::Role SingleInstance::claim() {
     m_server->listen(m_key);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *s = m_server->nextPendingConnection()) {
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                const QByteArray data = s->readAll();
-                s->disconnectFromServer();
-                s->deleteLater();
-                Q_EMIT noticeReceived(data);
+            // A notice is whole when its sender hangs up: a link may come in more than one
+            // piece. One longer than any notice is dropped.
+            auto notice = std::make_shared<QByteArray>();
+            connect(s, &QLocalSocket::readyRead, this, [s, notice] {
+                notice->append(s->readAll());
+                if (notice->size() > kMaxNotice)
+                    s->abort();
             });
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QLocalSocket::disconnected, this, [this, s, notice] {
+                notice->append(s->readAll());
+                s->deleteLater();
+                if (!notice->isEmpty() && notice->size() <= kMaxNotice)
+                    Q_EMIT noticeReceived(*notice);
+            });
         }
     });
     return Role::Primary;

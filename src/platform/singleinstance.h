@@ -24,6 +24,9 @@ public:
 
     static QString sessionKey();
 
+    // The longest notice the running instance takes (a "tel:" link and more).
+    static constexpr qsizetype kMaxNotice = 1024;
+
     Role claim();
     // Secondary: hands the running instance the notice. False when it could not be reached
     // (the caller still must not start a session of its own).

@@ -357,6 +357,70 @@ private Q_SLOTS:
         QCOMPARE(model.index(1).data(CallListModel::DialRole).toString(), dialled);
     }
 
+    // A link from another program dials its digits or nothing at all: a number is never
+    // guessed out of a link that holds more than looks.
+    void telLinks_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("dialled");
+        QTest::newRow("dashes") << "tel:02-660-9271"
+                                << "026609271";
+        QTest::newRow("scheme in capitals") << "TEL:01022906614"
+                                            << "01022906614";
+        QTest::newRow("country code") << "tel:+82-10-2290-6614"
+                                      << "01022906614";
+        QTest::newRow("country code, trunk zero kept once") << "tel:+82(0)2-660-9271"
+                                                            << "026609271";
+        QTest::newRow("blanks, dots and brackets") << "tel:(02) 660.9271"
+                                                   << "026609271";
+        QTest::newRow("percent-encoded blanks") << "tel:02%20660%209271"
+                                                << "026609271";
+        QTest::newRow("slashes after the scheme") << "tel://0226609271"
+                                                  << "0226609271";
+        QTest::newRow("parameters dropped") << "tel:+82-2-660-9271;ext=12;phone-context=x"
+                                            << "026609271";
+        QTest::newRow("three-digit service") << "tel:119"
+                                             << "119";
+        QTest::newRow("another country") << "tel:+1-202-555-0100"
+                                         << "";
+        QTest::newRow("letters") << "tel:1588-CALL"
+                                 << "";
+        QTest::newRow("star and hash") << "tel:*23#0212345678"
+                                       << "";
+        QTest::newRow("pause") << "tel:0212345678,1"
+                               << "";
+        QTest::newRow("plus inside") << "tel:02+1234567"
+                                     << "";
+        QTest::newRow("plus twice") << "tel:++82212345678"
+                                    << "";
+        QTest::newRow("blank before the plus") << "tel:%20+82-2-660-9271"
+                                               << "026609271";
+        QTest::newRow("encoded line break") << "tel:0212345678%0A"
+                                            << "";
+        QTest::newRow("full-width digits") << QStringLiteral("tel:０２１２３４") << "";
+        QTest::newRow("no digits") << "tel:--"
+                                   << "";
+        QTest::newRow("only the country code") << "tel:+82"
+                                               << "";
+        QTest::newRow("too short") << "tel:12"
+                                   << "";
+        QTest::newRow("too long") << "tel:0123456789012345"
+                                  << "";
+        QTest::newRow("longest") << "tel:012345678901234"
+                                 << "012345678901234";
+        QTest::newRow("not a link") << "02-660-9271"
+                                    << "";
+        QTest::newRow("another scheme") << "callto:0226609271"
+                                        << "";
+        QTest::newRow("empty") << "tel:"
+                               << "";
+        QTest::newRow("huge") << QStringLiteral("tel:") + QString(200, QLatin1Char('1')) << "";
+    }
+    void telLinks() {
+        QFETCH(QString, link);
+        QFETCH(QString, dialled);
+        QCOMPARE(dialling::linkNumber(link), dialled);
+    }
+
     void listRowsHeadersAndSeparators() {
         using Kind = CallListModel::Kind;
         const QDate today(2026, 12, 11);

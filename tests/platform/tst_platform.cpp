@@ -148,6 +148,33 @@ private Q_SLOTS:
         QVERIFY(installed.file(QStringLiteral("log/a.txt")).startsWith(installed.data));
     }
 
+    // Unpacked anywhere, an installed program finds what shipped under its prefix and never
+    // writes beside its executable, even where it could; a portable folder keeps both.
+    void anInstalledProgramFindsItsSharedFolder() {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("usr/bin")));
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("usr/share/tandrivox/img")));
+        const QString bin = root.filePath(QStringLiteral("usr/bin"));
+        const AppFolders installed = AppFolders::choose(bin);
+        QCOMPARE(installed.program, root.filePath(QStringLiteral("usr/share/tandrivox")));
+        QVERIFY(!installed.data.startsWith(root.path()));
+        QCOMPARE(installed.file(QStringLiteral("certs/ca.pem")),
+                 root.filePath(QStringLiteral("usr/share/tandrivox/certs/ca.pem")));
+
+        // Pictures beside the executable make it a portable folder again.
+        QVERIFY(QDir(bin).mkpath(QStringLiteral("img")));
+        const AppFolders portable = AppFolders::choose(bin);
+        QCOMPARE(portable.program, bin);
+        QCOMPARE(portable.data, bin);
+
+        // A shared folder without pictures is someone else's.
+        QTemporaryDir other;
+        QVERIFY(QDir(other.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(other.path()).mkpath(QStringLiteral("share/tandrivox")));
+        QCOMPARE(AppFolders::choose(other.filePath(QStringLiteral("bin"))).program,
+                 other.filePath(QStringLiteral("bin")));
+    }
+
     void onlyWebAddressesGoToTheBrowser_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("web");
