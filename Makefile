@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
 
-.PHONY: all setup build test test-asan fuzz run bench format clean
+.PHONY: all setup build test test-asan fuzz run bench package format clean
 
 all: build
 
@@ -31,6 +31,10 @@ run: build
 bench: setup
 	@scripts/build "$(BENCH_BUILD)" Release -DTDX_BUILD_BENCH=ON
 	@scripts/bench "$(BENCH_BUILD)"
+
+# The Debian packages of the client and of officesim, from the build above, into $(BUILD)/.
+package: build
+	@cmake --build "$(BUILD)" --target package
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstdio>
@@ -42,10 +43,17 @@ int main(int argc, char *argv[]) {
     parser.process(app);
 
     officesim::Options options;
-    options.dbPath =
-        parser.isSet(dbOpt)
-            ? parser.value(dbOpt)
-            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("officesim.db"));
+    // Beside the program when it runs from the build's folder; the installed officesim (in the
+    // package's own folder "<prefix>/lib/tandrivox-officesim") keeps its database in the user's
+    // data folder, as does one in a folder it cannot write.
+    QString dataDir = QCoreApplication::applicationDirPath();
+    if (!QFileInfo(dataDir).isWritable() ||
+        QDir(dataDir).dirName() == QLatin1String("tandrivox-officesim")) {
+        dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(dataDir);
+    }
+    options.dbPath = parser.isSet(dbOpt) ? parser.value(dbOpt)
+                                         : QDir(dataDir).filePath(QStringLiteral("officesim.db"));
     options.certDir = parser.value(certOpt);
     options.httpPort = parser.value(httpOpt).toUShort();
     options.httpsPort = parser.value(httpsOpt).toUShort();
