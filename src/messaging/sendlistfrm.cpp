@@ -206,6 +206,8 @@ void TsendListFrm::fill() {
     showRows({});
     if (!m_in.presetNumbers.isEmpty()) {
         m_service.reporter().guard(QStringLiteral("display_data3"), [&] {
+            // A preset customer's batch is a new batch too: it starts with the computed due date.
+            m_limit->setText(m_in.dueDate);
             showRows(presetRows(m_service.customer(m_in.customerNumber), m_in.presetNumbers));
         });
     } else if (m_in.batchNo != 0) {
