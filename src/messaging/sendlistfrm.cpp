@@ -16,9 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tdx {
 
@@ -106,9 +108,7 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
     // The banded grid: the bands above the captions, each as wide as its columns.
     auto *bands = new QWidget(this);
     bands->setObjectName(QStringLiteral("pgridBands"));
-    auto *bandRow = new QHBoxLayout(bands);
-    bandRow->setContentsMargins(0, 0, 0, 0);
-    bandRow->setSpacing(0);
+    bands->setFixedHeight(22);
     QList<QLabel *> bandLabels;
     for (const QString &b : NoticeModel::bands()) {
         QLabel *l = plain(b, bands);
@@ -117,10 +117,8 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
         // The link band is part of the grid but its caption is not shown.
         if (b == QStringLiteral("링크"))
             l->setText({});
-        bandRow->addWidget(l);
         bandLabels << l;
     }
-    bandRow->addStretch();
     layout->addWidget(bands);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("pgrid"));
@@ -133,16 +131,27 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
         m_grid->setColumnHidden(NoticeModel::sectionOf(c), true);
     layout->addWidget(m_grid, 1);
     QHeaderView *head = m_grid->horizontalHeader();
+    // Each band spans its shown columns and moves with the grid's horizontal scrolling.
     auto placeBands = [this, head, bandLabels] {
-        int widths[4] = {0, 0, 0, 0};
-        for (int c = dc1; c <= kLastColumn; ++c)
-            if (!m_grid->isColumnHidden(NoticeModel::sectionOf(c)))
-                widths[NoticeModel::bands().indexOf(NoticeModel::band(c))] +=
-                    head->sectionSize(NoticeModel::sectionOf(c));
+        bool seen[4] = {false, false, false, false};
+        int left[4] = {0, 0, 0, 0};
+        int right[4] = {0, 0, 0, 0};
+        for (int c = dc1; c <= kLastColumn; ++c) {
+            const int section = NoticeModel::sectionOf(c);
+            if (m_grid->isColumnHidden(section))
+                continue;
+            const auto b = NoticeModel::bands().indexOf(NoticeModel::band(c));
+            const int x = head->sectionViewportPosition(section) + m_grid->frameWidth();
+            if (!std::exchange(seen[b], true))
+                left[b] = x; // may be left of the view, scrolled out
+            right[b] = x + head->sectionSize(section);
+        }
         for (int b = 0; b < 4; ++b)
-            bandLabels[b]->setFixedWidth(widths[b]);
+            bandLabels[b]->setGeometry(left[b], 0, right[b] - left[b], 22);
     };
     connect(head, &QHeaderView::sectionResized, this, placeBands);
+    connect(head, &QHeaderView::geometriesChanged, this, placeBands);
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeBands);
     placeBands();
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) {
         if (NoticeModel::columnOf(section) == dc1)
@@ -206,6 +215,8 @@ void TsendListFrm::fill() {
     showRows({});
     if (!m_in.presetNumbers.isEmpty()) {
         m_service.reporter().guard(QStringLiteral("display_data3"), [&] {
+            // A preset customer's batch is a new batch too: it starts with the computed due date.
+            m_limit->setText(m_in.dueDate);
             showRows(presetRows(m_service.customer(m_in.customerNumber), m_in.presetNumbers));
         });
     } else if (m_in.batchNo != 0) {

@@ -3,6 +3,7 @@
 // request; and the round trip of a batch and of stored numbers through officesim.
 #include "messaging/core/noticeexport.h"
 #include "messaging/core/noticelist.h"
+#include "messaging/core/noticemodel.h"
 #include "messaging/core/noticeservice.h"
 #include "officesim/demodata.h"
 #include "officesim/records.h"
@@ -48,13 +49,13 @@ ResponseTable answer(const QStringList &names, const QList<QStringList> &rows) {
 }
 
 ResponseTable directory() {
-    return answer(strs({"m_com", "m_gubun", "m_hp_ceo", "m_tel", "m_hp", "m_comNum", "m_corNum",
-                        "m_name_ceo", "u_num"}),
-                  {strs({"가나상사", "0", "0212345678", "010-1111-2222", "01033334444",
-                         "123-45-67890", "110111-1234567", "김대표", "1"}),
-                   strs({"다라식당", "1", "0115556666", "0317778888", "", "234-56-78901", "",
-                         "이사장", "2"}),
-                   strs({"마바상회", "1", "", "02-123-4567", "", "345-67-89012", "", "", "1"})});
+    return answer(
+        strs({"m_com", "m_gubun", "m_hp_ceo", "m_tel", "m_hp", "m_comNum", "m_corNum", "m_name_ceo",
+              "u_num"}),
+        {strs({"가나상사", "0", "0212345678", "010-1111-2222", "01033334444", "123-45-67890",
+               "110111-1234567", "김대표", "1"}),
+         strs({"다라식당", "1", "0115556666", "0317778888", "", "234-56-78901", "", "이사장", "2"}),
+         strs({"마바상회", "1", "", "02-123-4567", "", "345-67-89012", "", "", "1"})});
 }
 
 NoticeRow row(const char *com, const char *gubun, const char *numbers, const char *payNo = "") {
@@ -212,6 +213,21 @@ private Q_SLOTS:
         QCOMPARE(rows[1][dc12], QString());
         QVERIFY(!rows[0].ticked && !rows[1].ticked);
         QVERIFY(!savedBatch(answer(strs({"result"}), {strs({"null"})}), h, rows));
+    }
+
+    void amountsShowWithSeparators_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << QString() << QStringLiteral("0");
+        QTest::newRow("whole") << QStringLiteral("1250000") << QStringLiteral("1,250,000");
+        QTest::newRow("small") << QStringLiteral("500") << QStringLiteral("500");
+        QTest::newRow("refund") << QStringLiteral("-5000") << QStringLiteral("-5,000");
+        QTest::newRow("no number") << QStringLiteral("12a") << QStringLiteral("12a");
+    }
+    void amountsShowWithSeparators() {
+        QFETCH(QString, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(amountText(amount), shown);
     }
 
     void tickCheck_data() {

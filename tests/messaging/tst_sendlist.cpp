@@ -262,12 +262,14 @@ private Q_SLOTS:
         const qint64 mark = c.rig.sim.journal().lastSeq();
         TsendListFrm w(c.rig.ctx, {0,
                                    QStringLiteral("1"),
-                                   {},
+                                   QStringLiteral("2024-08-26"),
                                    QString::number(m),
                                    QStringLiteral("01011112222,01033334444"),
                                    1,
                                    {}});
         w.show();
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("s_limit"))->text(),
+                 QStringLiteral("2024-08-26"));
         QCOMPARE(c.rig.kindsSince(mark), strs({"select_customer"}));
         QCOMPARE(c.sent("select_customer").last().field(QStringLiteral("m_num")),
                  QString::number(m));

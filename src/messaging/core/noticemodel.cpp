@@ -102,6 +102,8 @@ QVariant NoticeModel::data(const QModelIndex &index, int role) const {
         return column == dc6 ? amountText(row[dc6]) : row[column];
     if (role == Qt::EditRole)
         return row[column];
+    if (role == Qt::TextAlignmentRole && column == dc6)
+        return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     return {};
 }
 
