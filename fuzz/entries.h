@@ -24,6 +24,8 @@ int titlecommand(const std::uint8_t *data, std::size_t size);
 int centrexanswers(const std::uint8_t *data, std::size_t size);
 int labeltext(const std::uint8_t *data, std::size_t size);
 int recordnames(const std::uint8_t *data, std::size_t size);
+int reminders(const std::uint8_t *data, std::size_t size);
+int package(const std::uint8_t *data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"flatten", flatten},
@@ -35,6 +37,8 @@ inline constexpr Target kTargets[] = {
     {"centrexanswers", centrexanswers},
     {"labeltext", labeltext},
     {"recordnames", recordnames},
+    {"reminders", reminders},
+    {"package", package},
 };
 
 } // namespace tdx::fuzz

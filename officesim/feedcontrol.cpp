@@ -1,6 +1,7 @@
 #include "officesim/feedcontrol.h"
 
 #include "officesim/demodata.h"
+#include "officesim/encoding.h"
 #include "officesim/html.h"
 #include "officesim/line.h"
 #include "officesim/server.h"
@@ -36,10 +37,18 @@ struct Release {
 } // namespace
 
 QByteArray packageOf(const QString &version) {
-    // A package of its own format: a header line, then filler the size of a small program.
+    // A header line, then each file as its path, its size and its bytes: the release notes (in
+    // the code page the client reads them in) and a program file the size of a small program.
+    QByteArray program;
+    for (int i = 0; program.size() < 200 * 1024; ++i)
+        program += QByteArray::number(i * 2654435761u % 1000003) + ' ';
+    const QByteArray notes =
+        cp949::encode(QStringLiteral("버전 ") + version +
+                      QStringLiteral("\r\n알림 목록이 날짜별로 정리됩니다.\r\n"));
     QByteArray p = "TANDRIVOX-PACKAGE " + version.toUtf8() + "\n";
-    for (int i = 0; p.size() < 200 * 1024; ++i)
-        p += QByteArray::number(i * 2654435761u % 1000003) + ' ';
+    for (const auto &[path, bytes] : {std::pair<QByteArray, QByteArray>{"txt/update.txt", notes},
+                                      {"lib/tandrivox-core.bin", program}})
+        p += path + '\n' + QByteArray::number(bytes.size()) + '\n' + bytes;
     return p;
 }
 

@@ -66,9 +66,10 @@ void UpdateFeature::i_updateClick() {
 void UpdateFeature::startUpdater() {
     // The updater learns where to fetch from and what to replace; nothing goes through a shell.
     const QString updater = m_ctx.file(QStringLiteral("u_client.exe"));
-    if (!m_ctx.launcher.startProgram(
-            updater, {m_ctx.hosts().service(Hosts::Scheme::Https, QString()).toString(),
-                      m_ctx.folders.program}))
+    const Hosts &hosts = m_ctx.hosts();
+    if (!m_ctx.launcher.startProgram(updater,
+                                     {hosts.serviceHttp.toString(), hosts.serviceHttps.toString(),
+                                      hosts.caFile, m_ctx.folders.program, m_ctx.executable}))
         throw std::runtime_error("the updater did not start: " + updater.toStdString());
     m_ctx.view.requestExit();
 }

@@ -9,9 +9,11 @@
 #include "update/core/versioncheck.h"
 #include "update/updatefeature.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -129,7 +131,10 @@ private Q_SLOTS:
         const auto started = rig.launcher.callsOf(QStringLiteral("program"));
         QCOMPARE(started.size(), 1);
         QCOMPARE(started[0].target, rig.app.file(QStringLiteral("u_client.exe")));
-        QCOMPARE(started[0].arguments, QStringList({rig.sim.httpsBase(), rig.ctx.folders.program}));
+        const Hosts hosts = rig.sim.hosts();
+        QCOMPARE(started[0].arguments,
+                 QStringList({hosts.serviceHttp.toString(), hosts.serviceHttps.toString(),
+                              hosts.caFile, rig.ctx.folders.program, rig.ctx.executable}));
         QCOMPARE(exit.size(), 1);
     }
 
@@ -179,6 +184,100 @@ private Q_SLOTS:
         button->click();
         QCOMPARE(rig.launcher.callsOf(QStringLiteral("program")).size(), 1);
         QCOMPARE(exit.size(), 1);
+    }
+
+    // A package whose paths leave the program folder, that is cut short, or that holds another
+    // version writes nothing at all.
+    void refusedPackages_data() {
+        QTest::addColumn<QByteArray>("package");
+        const QByteArray head = "TANDRIVOX-PACKAGE 1.02.48\n";
+        const QByteArray ok = "txt/a.txt\n2\nok";
+        QTest::newRow("parent") << head + ok + "../x\n1\nx";
+        QTest::newRow("deep parent") << head + "a/../../x\n1\nx";
+        QTest::newRow("absolute") << head + "/tmp/x\n1\nx";
+        QTest::newRow("drive") << head + "C:x\n1\nx";
+        QTest::newRow("backslash") << head + "a\\..\\x\n1\nx";
+        QTest::newRow("empty part") << head + "a//x\n1\nx";
+        QTest::newRow("its own version.txt") << head + "Version.txt\n1\n9";
+        QTest::newRow("cut bytes") << head + ok + "txt/b.txt\n10\nshort";
+        QTest::newRow("cut entry") << head + ok + "txt/b.txt";
+        QTest::newRow("another version") << QByteArray("TANDRIVOX-PACKAGE 1.02.49\n") + ok;
+        QTest::newRow("not a package") << QByteArray("<html>") + ok;
+    }
+    void refusedPackages() {
+        QFETCH(QByteArray, package);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("sub"));
+        const update::InstallResult r = update::installPackage(
+            package, dir.filePath(QStringLiteral("sub")), QStringLiteral("1.02.48"));
+        QVERIFY(!r.ok);
+        QVERIFY(r.written.isEmpty());
+        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    }
+
+    // The updater against the service: it fetches and checks the package, replaces the program
+    // files, writes the version last and starts the client again.
+    void updaterReplacesTheProgram() {
+        OfficesimFixture sim;
+        sim.server().setVersion(QStringLiteral("1.02.48"));
+        QTemporaryDir dir;
+        const QString restarted = dir.filePath(QStringLiteral("restarted"));
+        // The client it starts again: a script that leaves a mark.
+        QFile client(dir.filePath(QStringLiteral("client.sh")));
+        QVERIFY(client.open(QIODevice::WriteOnly));
+        client.write("#!/bin/sh\ntouch '" + restarted.toUtf8() + "'\n");
+        client.close();
+        client.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile old(dir.filePath(QStringLiteral("version.txt")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("1.02.47\r\n");
+        old.close();
+
+        const Hosts hosts = sim.hosts();
+        QProcess updater;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TDX_UPDATER_SILENT"), QStringLiteral("1"));
+        updater.setProcessEnvironment(env);
+        QSignalSpy finished(&updater, &QProcess::finished);
+        updater.start(QStringLiteral(TDX_BIN_DIR "/u_client.exe"),
+                      {hosts.serviceHttp.toString(), hosts.serviceHttps.toString(), hosts.caFile,
+                       dir.path(), client.fileName()});
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(updater.exitCode(), 0);
+        QTRY_VERIFY(QFile::exists(restarted));
+        auto read = [&](const char *rel) {
+            QFile f(dir.filePath(QString::fromLatin1(rel)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(read("version.txt"), QByteArray("1.02.48\r\n"));
+        // "버전 1.02.48" and the note, in the code page (iconv -t CP949).
+        QCOMPARE(read("txt/update.txt"),
+                 QByteArray("\xb9\xf6\xc0\xfc 1.02.48\r\n\xbe\xcb\xb8\xb2 \xb8\xf1\xb7\xcf\xc0\xcc "
+                            "\xb3\xaf\xc2\xa5\xba\xb0\xb7\xce \xc1\xa4\xb8\xae\xb5\xcb\xb4\xcf\xb4"
+                            "\xd9.\r\n"));
+        QVERIFY(read("lib/tandrivox-core.bin").size() >= 200 * 1024);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("update.pkg"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("update.pkg.part"))));
+
+        // A damaged download changes nothing, and the client still comes back.
+        sim.server().setVersion(QStringLiteral("1.02.49"));
+        QFile::remove(restarted);
+        QNetworkAccessManager net;
+        QNetworkReply *reply =
+            net.get(QNetworkRequest(QUrl(sim.httpBase() + QStringLiteral("/sim/update?broken=1"))));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(10000));
+        QProcess again;
+        again.setProcessEnvironment(env);
+        QSignalSpy finishedAgain(&again, &QProcess::finished);
+        again.start(QStringLiteral(TDX_BIN_DIR "/u_client.exe"),
+                    {hosts.serviceHttp.toString(), hosts.serviceHttps.toString(), hosts.caFile,
+                     dir.path(), client.fileName()});
+        QVERIFY(finishedAgain.wait(60000));
+        QCOMPARE(again.exitCode(), 1);
+        QTRY_VERIFY(QFile::exists(restarted));
+        QCOMPARE(read("version.txt"), QByteArray("1.02.48\r\n"));
     }
 
     // The package is checked against its manifest before it takes its name: a damaged one is

@@ -3,8 +3,11 @@
 #include "service/httpclient.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QSaveFile>
 #include <filesystem>
 
 namespace tdx::update {
@@ -97,6 +100,80 @@ PackageResult downloadPackage(const Hosts &hosts, const QString &file, int timeo
         return {false, QStringLiteral("the package cannot be put in place")};
     }
     return {true, {}};
+}
+
+namespace {
+
+// A path inside the program folder: relative, forward slashes, no empty, "." or ".." part.
+bool safePath(const QByteArray &path) {
+    if (path.isEmpty() || path.startsWith('/') || path.contains('\\') || path.contains(':'))
+        return false;
+    for (const QByteArray &part : path.split('/'))
+        if (part.isEmpty() || part == "." || part == "..")
+            return false;
+    return true;
+}
+
+} // namespace
+
+InstallResult installPackage(const QByteArray &package, const QString &programDir,
+                             const QString &expectedVersion) {
+    const QByteArray magic = "TANDRIVOX-PACKAGE ";
+    qsizetype at = package.indexOf('\n');
+    if (!package.startsWith(magic) || at < 0)
+        return {false, QStringLiteral("not a package"), {}};
+    const QString version = QString::fromUtf8(package.mid(magic.size(), at - magic.size()));
+    if (compareVersions(version, expectedVersion) != 0)
+        return {false, QStringLiteral("the package holds version ") + version, {}};
+    ++at;
+    // Read every entry first: nothing is written for a package that is not whole and sound.
+    struct Entry {
+        QString path;
+        QByteArray bytes;
+    };
+    QList<Entry> entries;
+    while (at < package.size()) {
+        const qsizetype pathEnd = package.indexOf('\n', at);
+        const qsizetype sizeEnd = pathEnd < 0 ? -1 : package.indexOf('\n', pathEnd + 1);
+        if (sizeEnd < 0)
+            return {false, QStringLiteral("a cut entry"), {}};
+        const QByteArray path = package.mid(at, pathEnd - at);
+        bool sized = false;
+        const qint64 size = package.mid(pathEnd + 1, sizeEnd - pathEnd - 1).toLongLong(&sized);
+        if (!safePath(path))
+            return {false,
+                    QStringLiteral("a path outside the program: ") + QString::fromUtf8(path),
+                    {}};
+        if (!sized || size < 0 || size > package.size() - sizeEnd - 1)
+            return {false, QStringLiteral("a cut entry"), {}};
+        const QString rel = QString::fromUtf8(path);
+        if (rel.compare(QLatin1String("version.txt"), Qt::CaseInsensitive) == 0)
+            return {false, QStringLiteral("the package may not hold version.txt"), {}};
+        entries.append({rel, package.mid(sizeEnd + 1, size)});
+        at = sizeEnd + 1 + size;
+    }
+    InstallResult out;
+    const QDir dir(programDir);
+    auto put = [&](const QString &rel, const QByteArray &bytes) {
+        const QString file = dir.filePath(rel);
+        if (!QDir().mkpath(QFileInfo(file).path()))
+            return false;
+        QSaveFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    };
+    for (const Entry &e : entries) {
+        if (!put(e.path, e.bytes)) {
+            out.error = QStringLiteral("cannot write ") + e.path;
+            return out;
+        }
+        out.written << e.path;
+    }
+    if (!put(QStringLiteral("version.txt"), version.toUtf8() + "\r\n")) {
+        out.error = QStringLiteral("cannot write version.txt");
+        return out;
+    }
+    out.ok = true;
+    return out;
 }
 
 } // namespace tdx::update

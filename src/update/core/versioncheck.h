@@ -3,6 +3,7 @@
 #include "platform/hosts.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The update check without widgets: version texts, the published version, the package.
@@ -37,5 +38,18 @@ struct PackageResult {
     QString error;
 };
 PackageResult downloadPackage(const Hosts &hosts, const QString &file, int timeoutMs = 30000);
+
+// Installs a checked package into the program folder: each file under a temporary name and then
+// renamed over the old one, "version.txt" last, so an update cut short still reads as the old
+// version and is offered again. A path that leaves the folder (absolute, "..", a drive) refuses
+// the whole package before anything is written; so does a package of another version than
+// `expectedVersion`.
+struct InstallResult {
+    bool ok = false;
+    QString error;
+    QStringList written; // the files replaced, relative, in package order
+};
+InstallResult installPackage(const QByteArray &package, const QString &programDir,
+                             const QString &expectedVersion);
 
 } // namespace tdx::update
