@@ -4,6 +4,7 @@
 #include "customers/core/rmenu.h"
 #include "customers/customerfrm.h"
 #include "customers/customersfeature.h"
+#include "customers/customerstab.h"
 #include "customers/empfrm.h"
 #include "customers/groupfrm.h"
 #include "customers/mgroupfrm.h"
@@ -476,6 +477,42 @@ private Q_SLOTS:
         QCOMPARE(TempFrm::avatar(0), QStringLiteral("img/cus_001.gif"));
         QCOMPARE(TempFrm::avatar(6), QStringLiteral("img/cus_001.gif"));
         QCOMPARE(TempFrm::avatar(5), QStringLiteral("img/cus_006.gif"));
+    }
+
+    // The "그룹" filter of the customers tab: the pop-up, a group shown, the group deleted.
+    void groupFilterShowsAndDeletes() {
+        ClientRig rig(40);
+        rig.start();
+        rig.login();
+        CustomersFeature &f = rig.client.customers();
+        CustomersTab &tab = *f.tab();
+        auto *button = child<QPushButton>(rig.client.windowWidget(), "filterGroup");
+        QCOMPARE(button->text(), QStringLiteral("그룹(3)"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        TgroupFrm *popup = f.groupPopup();
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->mode(), TgroupFrm::Mode::List);
+        QCOMPARE(popup->entryCount(), 4);
+        const Group g = f.list().groups()[2];
+        QTest::mouseClick(popup->entry(3), Qt::LeftButton);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(rig.session.listMode, 3);
+        const auto page = rig.sim.journal().withKind(QStringLiteral("customer")).last();
+        QCOMPARE(page.field(QStringLiteral("m_nums")), group::membersText(g.members));
+        QCOMPARE(button->text(),
+                 g.name + QLatin1Char('(') +
+                     QString::number(group::memberCount(group::membersText(g.members))) +
+                     QLatin1Char(')'));
+        // The group header's delete: asked, sent, and 300 ms later the whole list again.
+        rig.prompter.answerOk();
+        Q_EMIT tab.groupDeleteRequested();
+        const auto del = rig.sim.journal().withKind(QStringLiteral("delete_group")).last();
+        QCOMPARE(del.field(QStringLiteral("g_num")), g.number);
+        QCOMPARE(rig.prompter.last(),
+                 P::msg(QStringLiteral("삭제되었습니다."), QStringLiteral("알림")));
+        QCOMPARE(f.list().groups().size(), std::size_t(2));
+        QVERIFY(rig.timer(QStringLiteral("t_delete")).isActive());
+        QTRY_COMPARE(rig.session.listMode, 0);
     }
 
     void groupEditorCloseReloadsOnce() {
