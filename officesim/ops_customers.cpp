@@ -242,28 +242,37 @@ Service::Rows Service::opSaveCustomer(const Call &c) {
         mNum = q.value(0).toLongLong();
         storedCor = q.value(1).toString();
     }
+    // An update changes the fields it carries; one it leaves out (the board password when
+    // nobody typed a new one) keeps what is stored.
     Record values;
     for (const QString &col : customerColumns())
-        values[col] = c.value(col);
+        if (!update || c.has(col))
+            values[col] = c.value(col);
     if (values[QStringLiteral("m_com")].trimmed().isEmpty() ||
         values[QStringLiteral("m_tel")].trimmed().isEmpty())
         return single("result", QStringLiteral("fail_input"));
-    const QString gubun = values[QStringLiteral("m_gubun")];
-    if (gubun != QLatin1String("0") && gubun != QLatin1String("1"))
+    const QString gubun = values.value(QStringLiteral("m_gubun"));
+    if (values.contains(QStringLiteral("m_gubun")) && gubun != QLatin1String("0") &&
+        gubun != QLatin1String("1"))
         values[QStringLiteral("m_gubun")] = QStringLiteral("1");
-    const qint64 uNum = values[QStringLiteral("u_num")].toLongLong();
+    const qint64 uNum = values.value(QStringLiteral("u_num")).toLongLong();
     if (uNum != 0 &&
         !m_store.any(QStringLiteral("SELECT COUNT(*) FROM staff WHERE u_num = ? AND off_id = ?"),
                      {uNum, c.offId}))
         values[QStringLiteral("u_num")] = QStringLiteral("0");
-    if (values[QStringLiteral("m_use")] != QLatin1String("1"))
+    if (values.contains(QStringLiteral("m_use")) &&
+        values[QStringLiteral("m_use")] != QLatin1String("1"))
         values[QStringLiteral("m_use")] = QStringLiteral("0");
+    // The card sends the memo's line breaks as "<enter>"; the service keeps them as "<br>", as
+    // every text it answers carries them.
+    if (values.contains(QStringLiteral("m_memo")))
+        values[QStringLiteral("m_memo")].replace(QStringLiteral("<enter>"), QStringLiteral("<br>"));
     // The card sends a masked number back as its visible six digits: keep what is stored.
-    const QString cor = values[QStringLiteral("m_corNum")];
+    const QString cor = values.value(QStringLiteral("m_corNum"));
     if (update && cor.size() == 6 && storedCor.startsWith(cor))
         values[QStringLiteral("m_corNum")] = storedCor;
 
-    const QString comNum = digitsOnly(values[QStringLiteral("m_comNum")]);
+    const QString comNum = digitsOnly(values.value(QStringLiteral("m_comNum")));
     if (!comNum.isEmpty()) {
         QSqlQuery dup = m_store.exec(
             QStringLiteral("SELECT m_num, m_comNum FROM customers WHERE off_id = ? AND m_num <> ?"),

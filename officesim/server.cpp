@@ -1,5 +1,6 @@
 #include "officesim/server.h"
 
+#include "officesim/address.h"
 #include "officesim/centrex.h"
 #include "officesim/demodata.h"
 #include "officesim/feedcontrol.h"
@@ -28,6 +29,7 @@ Server::Server(QObject *parent)
     registerFeedControl(*this);
     m_centrex = std::make_unique<Centrex>(*this, *m_line);
     m_pages = std::make_unique<Pages>(*this);
+    installAddressSearch(*this);
     route(QStringLiteral("/sim/journal"), [this](const Request &r) {
         const QByteArray since = r.rawQuery.startsWith("since=") ? r.rawQuery.mid(6) : "0";
         return Response::json(m_journal.toJson(since.toLongLong()));

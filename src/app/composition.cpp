@@ -90,7 +90,8 @@ struct Composition::Parts {
           messaging(
               std::make_unique<MessagingFeature>(ctx, MessagingFeature::Uses{requests, popups})),
           customers(std::make_unique<CustomersFeature>(
-              ctx, CustomersFeature::Uses{customerList, requests, requests, requests, popups})),
+              ctx, CustomersFeature::Uses{customerList, requests, requests, requests, popups,
+                                          requests})),
           telephony(std::make_unique<TelephonyFeature>(
               ctx, p.lgu, p.ims, TelephonyFeature::Uses{call, customerList, requests})),
           calls(std::make_unique<CallsFeature>(ctx, CallsFeature::Uses{call, customerList, requests,

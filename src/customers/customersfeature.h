@@ -1,6 +1,8 @@
 #pragma once
 
 #include "customers/core/customerlist.h"
+#include "customers/core/groups.h"
+#include "platform/gui/embeddedbrowser.h"
 #include "session/actions.h"
 #include "session/feature.h"
 #include "session/loginflow.h"
@@ -15,6 +17,11 @@ namespace tdx {
 
 struct AppContext;
 class CustomersTab;
+class TcustomerFrm;
+class TempFrm;
+class TgroupFrm;
+class TmgroupFrm;
+class TrmenuFrm;
 class PopupHost;
 
 // The customer directory: the customers tab, the phone directory, the caller lookup, and (as
@@ -29,6 +36,7 @@ public:
         MessagingActions &messaging;
         ConsoleActions &console;
         PopupHost &popups;
+        LineActions &line;
     };
     CustomersFeature(AppContext &ctx, Uses uses, QObject *parent = nullptr);
     ~CustomersFeature() override;
@@ -44,6 +52,27 @@ public:
     void openCard(const QString &customer);
     void openNewCard(const QString &number);
     void contextMenu(const QString &customer, const QString &company, const QRect &anchor);
+    // The customer card, modal: an existing customer (its number) or a new one ("0", with the
+    // phone number it was opened for). True when it was saved (the list is then reloaded).
+    bool show_customerFrm(const QString &customer, const QString &phone);
+    // The card while it is open (for tests), else null.
+    TcustomerFrm *openCardWindow() const { return m_card; }
+    TempFrm *openStaffList() const { return m_staffList; }
+    // Bookmarks a customer ("reg") or removes the bookmark; the filter caption follows.
+    GroupActions::Bookmark set_bookmark(const QString &customer, const QString &action);
+    GroupActions &groups() { return m_groups; }
+
+    // The context menu and its items (1–12, top to bottom).
+    TrmenuFrm *rmenu();
+    void menuItem(int n);
+    void closeMenu();
+    // The group pop-up beside the "그룹" button, and the group editor.
+    void f_groupClick(const QRect &anchor);
+    TgroupFrm *groupPopup();
+    TmgroupFrm *groupEditor();
+    void openGroupEditor(const QString &path, const QString &group);
+    // Tests hand the editor a browser without a web engine.
+    void setBrowserFactory(BrowserFactory browsers) { m_browsers = std::move(browsers); }
     void importCustomers();
     void staffList();
 
@@ -57,11 +86,22 @@ private:
     CustomersTab *createTab(QWidget *parent);
     // The user record changed (login, refresh): the main view shows the name.
     void userChanged();
+    void hideSecondPopups();
+    void sms_to_customer(const QRect &item, const QString &target);
+    void groupEditorClosed(const QString &group);
 
     AppContext &m_ctx;
     Uses m_uses;
     CustomerList &m_list;
+    GroupActions m_groups;
     QPointer<CustomersTab> m_tab;
+    TcustomerFrm *m_card = nullptr;
+    TempFrm *m_staffList = nullptr;
+    QPointer<TrmenuFrm> m_menu;
+    QPointer<TgroupFrm> m_groupPopup;
+    QPointer<TmgroupFrm> m_editor;
+    bool m_statsOpen = false;
+    BrowserFactory m_browsers;
     // `t_delete`: 300 ms, once after a group was deleted: back to the whole list.
     QTimer m_delete;
 };

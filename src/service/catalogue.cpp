@@ -63,6 +63,8 @@ const std::vector<Operation> &entries() {
         add("insert_customer", data("insert_customer", customerFields));
         Operation update = data("update_customer", customerFields);
         update.fields.prepend(QStringLiteral("m_num"));
+        // An existing customer's board password goes only when the user typed a new one.
+        update.optional << QStringLiteral("m_pwd");
         add("update_customer", update);
         add("myemp", data("myemp", {}));
         // Bookmarks and groups.

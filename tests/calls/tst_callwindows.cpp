@@ -6,6 +6,7 @@
 #include "calls/historyfrm.h"
 #include "calls/recordlistfrm.h"
 #include "calls/telfrm.h"
+#include "customers/customerfrm.h"
 #include "customers/customersfeature.h"
 #include "customers/customerstab.h"
 #include "mainwindow/mainfrm.h"
@@ -34,6 +35,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tdx;
@@ -105,7 +107,24 @@ QString weekdayOf(const QDate &d) {
 
 class TestCallWindows : public QObject {
     Q_OBJECT
+    // A call's new number opens the customer card, which is modal: whenever one shows, its phone
+    // is noted and it is closed, so that no click on a name holds a test.
+    QTimer m_cards;
+    QString m_cardPhone;
+
 private Q_SLOTS:
+    void initTestCase() {
+        m_cards.setInterval(5);
+        connect(&m_cards, &QTimer::timeout, this, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *card = qobject_cast<TcustomerFrm *>(w); card && card->isVisible()) {
+                    m_cardPhone = card->edit(QStringLiteral("m_tel"))->text();
+                    card->reject();
+                }
+        });
+        m_cards.start();
+    }
+
     // ---------------------------------------------------------------- the calls tab
 
     void callsTabPagesOfTwenty() {
@@ -313,11 +332,12 @@ private Q_SLOTS:
         QCOMPARE(d.at(call, CallListModel::PictureRole).toString(),
                  QStringLiteral("img/send_call.gif"));
 
-        // A number no customer has: its name line asks for a new customer card.
-        QTest::ignoreMessage(QtInfoMsg, "not built yet: customer card for a new number");
+        // A number no customer has: its name line opens a new customer card with the number.
         QSignalSpy newCustomer(&d.tab(), &CallsTab::newCustomerRequested);
+        m_cardPhone.clear();
         d.clickRow(call, Part::Name);
         QCOMPARE(newCustomer, QList<QVariantList>{{QStringLiteral("0299997777")}});
+        QCOMPARE(m_cardPhone, QStringLiteral("02-9999-7777"));
         // Calling back asks first; Cancel calls nobody.
         d.clickRow(call, Part::CallBack);
         QCOMPARE(d.rig.prompter.last(),

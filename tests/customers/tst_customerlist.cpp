@@ -1,3 +1,4 @@
+#include "customers/customerfrm.h"
 #include "customers/customersfeature.h"
 #include "customers/customerstab.h"
 #include "officesim/demodata.h"
@@ -10,11 +11,13 @@
 #include "widgets/placeholderedit.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tdx;
@@ -273,8 +276,22 @@ private Q_SLOTS:
         QSignalSpy card(&s.tab(), &CustomersTab::customerCardRequested);
         QSignalSpy menu(&s.tab(), &CustomersTab::contextMenuRequested);
         QSignalSpy call(&s.tab(), &CustomersTab::callRequested);
+        // The company opens its card (modal): read and closed once it shows.
+        QString cardCompany;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            TcustomerFrm *frm = rig.client.customers().openCardWindow();
+            if (!frm || !frm->isVisible())
+                return;
+            poll.stop();
+            cardCompany = frm->edit(QStringLiteral("m_com"))->text();
+            frm->reject();
+        });
+        poll.start();
         QTest::mouseClick(s.tab().view()->viewport(), Qt::LeftButton, {},
                           s.tab().partRect(0, Part::Company).center());
+        QCOMPARE(cardCompany, QStringLiteral("A 번호없음"));
         QTest::mousePress(s.tab().view()->viewport(), Qt::RightButton, {},
                           s.tab().partRect(0, Part::Company).center());
         QTest::mouseClick(s.tab().view()->viewport(), Qt::LeftButton, {},
