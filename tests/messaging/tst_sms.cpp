@@ -6,11 +6,14 @@
 #include "messaging/sms1frm.h"
 #include "messaging/smsfrm.h"
 #include "officesim/demodata.h"
+#include "officesim/line.h"
 #include "officesim/store.h"
 #include "service/httpclient.h"
 #include "service/textutil.h"
 #include "support/client/clientrig.h"
 #include "support/widgets.h"
+#include "telephony/core/imslibrary.h"
+#include "telephony/core/providerconfig.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -103,6 +106,55 @@ QStringList customerMobiles(ClientRig &rig, int count) {
         out << q.value(0).toString().remove(QLatin1Char('-'));
     return out;
 }
+
+// An IMS library that is there from the start and reaches officesim's line once the line is up
+// (the library finds the line through a file officesim writes when it starts).
+class LateIms final : public ImsLibrary {
+public:
+    ImsLibrary *to = nullptr;
+    bool available() const override { return true; }
+    void IMS_Init(const QString &k) override {
+        if (to)
+            to->IMS_Init(k);
+    }
+    void IMS_Login(const QString &i, const QString &p) override {
+        if (to)
+            to->IMS_Login(i, p);
+    }
+    bool IMS_GetEvent(ImsEvent &e) override { return to && to->IMS_GetEvent(e); }
+    void IMS_ClickCall_Start(const QString &n, int r, int a, int b) override {
+        if (to)
+            to->IMS_ClickCall_Start(n, r, a, b);
+    }
+    void IMS_SendSms(const QString &d, const QString &m) override {
+        if (to)
+            to->IMS_SendSms(d, m);
+    }
+    void IMS_TermRec_Start() override {
+        if (to)
+            to->IMS_TermRec_Start();
+    }
+    void IMS_TermRec_Stop() override {
+        if (to)
+            to->IMS_TermRec_Stop();
+    }
+    void IMS_CallTransfer_Start(const QString &t, int x) override {
+        if (to)
+            to->IMS_CallTransfer_Start(t, x);
+    }
+    void IMS_AuthSms(const QString &p) override {
+        if (to)
+            to->IMS_AuthSms(p);
+    }
+    int IMS_CreateUser(const QString &i, const QString &p, const QString &ph,
+                       const QString &c) override {
+        return to ? to->IMS_CreateUser(i, p, ph, c) : -1;
+    }
+    void IMS_Close() override {
+        if (to)
+            to->IMS_Close();
+    }
+};
 
 // Types into a text box key by key as a user does (Hangul included), a line break with Enter.
 void typeInto(QWidget *box, const QString &text) {
@@ -277,6 +329,41 @@ private Q_SLOTS:
                                        Icon::Warning));
         QVERIFY(!d.quick().isVisible());
         QCOMPARE(lineSms(d.rig), QStringList{QStringLiteral("centrex 01011112222 안녕하세요")});
+    }
+
+    void quickDialogThroughSkBroadbandReachesTheLine() {
+        LateIms late;
+        ClientRig rig(office(), &late);
+        rig.start();
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        LoadedImsLibrary lib(rig.sim.imsLibrary());
+        QVERIFY2(lib.available(), qPrintable(lib.errorString()));
+        late.to = &lib;
+        // Another desk of the office on SK Broadband's side of the line.
+        const QString phone = QStringLiteral("0212345679");
+        const QString id = QStringLiteral("tandrivox") + phone + QStringLiteral("sk");
+        const QString pw = phone + QString::fromLatin1(provider::kSkbPasswordSuffix);
+        rig.sim.server().store().exec(QStringLiteral("INSERT INTO ims_users VALUES (?, ?, ?)"),
+                                      {id, pw, phone});
+        lib.IMS_Init(QString::fromLatin1(provider::kImsApplicationKey));
+        lib.IMS_Login(id, pw);
+        QTRY_VERIFY(rig.sim.server().line().loggedIn(phone));
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+
+        rig.client.messaging().quickSms(QStringLiteral("010-2222-3333,01044445555"));
+        Tsms1Frm &q = *rig.client.messaging().quickDialog();
+        typeInto(child<QPlainTextEdit>(q, "messageEdit"), QStringLiteral("SK 안내\n둘째"));
+        QCOMPARE(child<QLabel>(q, "bytesLabel")->text(), QStringLiteral("13"));
+        rig.prompter.answerOk();
+        QTest::mouseClick(child<QPushButton>(q, "sendButton"), Qt::LeftButton);
+        QTRY_COMPARE(rig.prompter.last(), FakePrompter::msg(sms::kSent, QStringLiteral("알림")));
+        // Both numbers reached the line with the message as typed, CR LF between its lines.
+        QTRY_COMPARE(lineSms(rig),
+                     QStringList({QStringLiteral("ims 01022223333 SK 안내\r\n둘째"),
+                                  QStringLiteral("ims 01044445555 SK 안내\r\n둘째")}));
+        QCOMPARE(logged(rig, QStringLiteral("insert_sms1"), QStringLiteral("c_tel")),
+                 QStringList{QStringLiteral("01022223333,01044445555")});
+        late.to = nullptr;
     }
 
     void pickerHandsTickedNumbersToSkBroadband() {
