@@ -15,12 +15,14 @@
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/providerconfig.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -83,13 +85,21 @@ public:
     void runScript(const QString &, std::function<void(const QString &)>) override {}
     void elementValue(const QString &name, std::function<void(const QString &)> done) override {
         QMetaObject::invokeMethod(
-            this, [done, v = values.value(name)] { done(v); }, Qt::QueuedConnection);
+            this,
+            [this, done, name, v = values.value(name)] {
+                done(v);
+                if (afterValue)
+                    afterValue(name);
+            },
+            Qt::QueuedConnection);
     }
     void innerHtml(std::function<void(const QString &)>) override {}
     QByteArray cookieHeader(const QUrl &) const override { return {}; }
     void say(const QString &t) { Q_EMIT titleChanged(t); }
     QUrl address;
     QHash<QString, QString> values;
+    // Runs right after the window took a value (what the window did with it has run).
+    std::function<void(const QString &name)> afterValue;
 
 private:
     QWidget *m_widget;
@@ -556,6 +566,43 @@ private Q_SLOTS:
         page->say(QStringLiteral("close"));
         QTRY_VERIFY(!d.messaging().groupWindow());
         QCOMPARE(d.rig.sim.journal().withKind(QStringLiteral("insert_sms")).size(), 1);
+    }
+
+    void cancelledSendLogsOnlyWhatWentOut() {
+        SmsDesk d(60);
+        QVERIFY(d.loggedIn);
+        FormPage *page = nullptr;
+        d.messaging().setBrowserFactory([&](QWidget *parent) -> EmbeddedBrowser * {
+            page = new FormPage(parent);
+            return page;
+        });
+        d.messaging().groupSms(QStringLiteral("7"));
+        QVERIFY(page);
+        const QStringList numbers = customerMobiles(d.rig, 25);
+        page->values = {{QStringLiteral("smsList"), numbers.join(QLatin1Char(','))},
+                        {QStringLiteral("smsContent"), QStringLiteral("취소 시험")}};
+        // Cancel while the first two groups are under way: the third never goes.
+        bool cancelled = false;
+        page->afterValue = [&](const QString &name) {
+            if (name != QLatin1String("smsContent") || !d.messaging().bulkSend())
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                    progress && w->objectName() == QLatin1String("smsProgress")) {
+                    // The user's Cancel button.
+                    if (auto *button = progress->findChild<QPushButton *>()) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        cancelled = true;
+                    }
+                }
+        };
+        page->say(QStringLiteral("msg|||"));
+        QTRY_VERIFY(cancelled);
+        QTRY_COMPARE(d.rig.prompter.last(), FakePrompter::msg(sms::kSent, QStringLiteral("알림")));
+        QCOMPARE(d.rig.sim.journal().withPath(QStringLiteral("/RestApi/smssend")).size(), 2);
+        QCOMPARE(lineSms(d.rig).size(), 20);
+        QCOMPARE(logged(d.rig, QStringLiteral("insert_sms"), QStringLiteral("smsList")),
+                 QStringList{numbers.mid(0, 20).join(QLatin1Char('|'))});
     }
 };
 
