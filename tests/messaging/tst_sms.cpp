@@ -14,6 +14,7 @@
 #include "support/widgets.h"
 #include "telephony/core/imslibrary.h"
 #include "telephony/core/providerconfig.h"
+#include "widgets/placeholderedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -501,6 +502,29 @@ private Q_SLOTS:
             QCOMPARE(sent, expected);
         }
         QTRY_VERIFY(!d.messaging().composer());
+    }
+
+    void composerSearchesByWord() {
+        SmsDesk d(30);
+        QVERIFY(d.loggedIn);
+        d.messaging().smsToAll();
+        TsmsFrm *c = d.messaging().composer();
+        QVERIFY(c);
+        auto *search = child<PlaceholderEdit>(*c, "searchEdit");
+        QCOMPARE(search->text(), QStringLiteral("거래처명, 담당직원명 검색"));
+        const int all = c->customers().rowCount();
+        const QString word = c->customers().label(0).left(3);
+        enter(search, QStringLiteral(" ") + word + QStringLiteral(" "));
+        QTest::keyClick(search, Qt::Key_Return);
+        const auto asked = d.rig.sim.journal().withKind(QStringLiteral("customer"));
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.last().field(QStringLiteral("searchWord")), word);
+        QVERIFY(c->customers().rowCount() >= 1 && c->customers().rowCount() < all);
+        for (int r = 0; r < c->customers().rowCount(); ++r)
+            QVERIFY2(c->customers().label(r).contains(word), qPrintable(c->customers().label(r)));
+        QTest::mouseClick(child<QPushButton>(*c, "cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!d.messaging().composer());
+        QVERIFY(d.rig.sim.journal().withKind(QStringLiteral("insert_sms")).isEmpty());
     }
 
     void groupPageHandsOverAndIsSentInTens() {
