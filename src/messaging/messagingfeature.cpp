@@ -74,7 +74,7 @@ void MessagingFeature::quickSms(const QString &number, const QString &text) {
     if (dialog->isVisible())
         return;
     dialog->openFor({number, QStringLiteral("customer"), m_ctx.session.user.number,
-                  m_ctx.session.user.name, text});
+                     m_ctx.session.user.name, text});
 }
 
 void MessagingFeature::recipientPicker(const QString &mobiles, const QRect &anchor) {
