@@ -4,6 +4,8 @@
 #include "customers/customerstab.h"
 #include "mainwindow/loginview.h"
 #include "mainwindow/mainfrm.h"
+#include "messaging/messagingfeature.h"
+#include "messaging/sms1frm.h"
 #include "officesim/demodata.h"
 #include "officesim/line.h"
 #include "platform/apppaths.h"
@@ -752,9 +754,12 @@ private Q_SLOTS:
                                 [](const QStringList &c) {
                                     return c.mid(1) == strs({"MAKECALL", "01012345678"});
                                 }));
-        // The SMS button asks for the quick composer (which notes that it is not built yet).
-        QTest::ignoreMessage(QtInfoMsg, "not built yet: quick SMS composer");
+        // The SMS button opens the quick SMS dialog for the number.
         QTest::mouseClick(child<QPushButton>(win.w, "dialSmsButton"), Qt::LeftButton);
+        Tsms1Frm *sms = rig.client.messaging().quickDialog();
+        QVERIFY(sms->isVisible());
+        QCOMPARE(sms->numbers(), strs({"01012345678"}));
+        sms->reject();
     }
 
     void programAndDataFoldersApart() {

@@ -6,18 +6,24 @@
 #include "messaging/sms1frm.h"
 #include "messaging/smsfrm.h"
 #include "officesim/demodata.h"
+#include "officesim/line.h"
 #include "officesim/store.h"
 #include "service/httpclient.h"
 #include "service/textutil.h"
 #include "support/client/clientrig.h"
 #include "support/widgets.h"
+#include "telephony/core/imslibrary.h"
+#include "telephony/core/providerconfig.h"
+#include "widgets/placeholderedit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -80,13 +86,21 @@ public:
     void runScript(const QString &, std::function<void(const QString &)>) override {}
     void elementValue(const QString &name, std::function<void(const QString &)> done) override {
         QMetaObject::invokeMethod(
-            this, [done, v = values.value(name)] { done(v); }, Qt::QueuedConnection);
+            this,
+            [this, done, name, v = values.value(name)] {
+                done(v);
+                if (afterValue)
+                    afterValue(name);
+            },
+            Qt::QueuedConnection);
     }
     void innerHtml(std::function<void(const QString &)>) override {}
     QByteArray cookieHeader(const QUrl &) const override { return {}; }
     void say(const QString &t) { Q_EMIT titleChanged(t); }
     QUrl address;
     QHash<QString, QString> values;
+    // Runs right after the window took a value (what the window did with it has run).
+    std::function<void(const QString &name)> afterValue;
 
 private:
     QWidget *m_widget;
@@ -103,6 +117,55 @@ QStringList customerMobiles(ClientRig &rig, int count) {
         out << q.value(0).toString().remove(QLatin1Char('-'));
     return out;
 }
+
+// An IMS library that is there from the start and reaches officesim's line once the line is up
+// (the library finds the line through a file officesim writes when it starts).
+class LateIms final : public ImsLibrary {
+public:
+    ImsLibrary *to = nullptr;
+    bool available() const override { return true; }
+    void IMS_Init(const QString &k) override {
+        if (to)
+            to->IMS_Init(k);
+    }
+    void IMS_Login(const QString &i, const QString &p) override {
+        if (to)
+            to->IMS_Login(i, p);
+    }
+    bool IMS_GetEvent(ImsEvent &e) override { return to && to->IMS_GetEvent(e); }
+    void IMS_ClickCall_Start(const QString &n, int r, int a, int b) override {
+        if (to)
+            to->IMS_ClickCall_Start(n, r, a, b);
+    }
+    void IMS_SendSms(const QString &d, const QString &m) override {
+        if (to)
+            to->IMS_SendSms(d, m);
+    }
+    void IMS_TermRec_Start() override {
+        if (to)
+            to->IMS_TermRec_Start();
+    }
+    void IMS_TermRec_Stop() override {
+        if (to)
+            to->IMS_TermRec_Stop();
+    }
+    void IMS_CallTransfer_Start(const QString &t, int x) override {
+        if (to)
+            to->IMS_CallTransfer_Start(t, x);
+    }
+    void IMS_AuthSms(const QString &p) override {
+        if (to)
+            to->IMS_AuthSms(p);
+    }
+    int IMS_CreateUser(const QString &i, const QString &p, const QString &ph,
+                       const QString &c) override {
+        return to ? to->IMS_CreateUser(i, p, ph, c) : -1;
+    }
+    void IMS_Close() override {
+        if (to)
+            to->IMS_Close();
+    }
+};
 
 // Types into a text box key by key as a user does (Hangul included), a line break with Enter.
 void typeInto(QWidget *box, const QString &text) {
@@ -279,6 +342,41 @@ private Q_SLOTS:
         QCOMPARE(lineSms(d.rig), QStringList{QStringLiteral("centrex 01011112222 안녕하세요")});
     }
 
+    void quickDialogThroughSkBroadbandReachesTheLine() {
+        LateIms late;
+        ClientRig rig(office(), &late);
+        rig.start();
+        QCOMPARE(rig.login(), LoginFlow::Outcome::LoggedIn);
+        LoadedImsLibrary lib(rig.sim.imsLibrary());
+        QVERIFY2(lib.available(), qPrintable(lib.errorString()));
+        late.to = &lib;
+        // Another desk of the office on SK Broadband's side of the line.
+        const QString phone = QStringLiteral("0212345679");
+        const QString id = QStringLiteral("tandrivox") + phone + QStringLiteral("sk");
+        const QString pw = phone + QString::fromLatin1(provider::kSkbPasswordSuffix);
+        rig.sim.server().store().exec(QStringLiteral("INSERT INTO ims_users VALUES (?, ?, ?)"),
+                                      {id, pw, phone});
+        lib.IMS_Init(QString::fromLatin1(provider::kImsApplicationKey));
+        lib.IMS_Login(id, pw);
+        QTRY_VERIFY(rig.sim.server().line().loggedIn(phone));
+        rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("1"));
+
+        rig.client.messaging().quickSms(QStringLiteral("010-2222-3333,01044445555"));
+        Tsms1Frm &q = *rig.client.messaging().quickDialog();
+        typeInto(child<QPlainTextEdit>(q, "messageEdit"), QStringLiteral("SK 안내\n둘째"));
+        QCOMPARE(child<QLabel>(q, "bytesLabel")->text(), QStringLiteral("13"));
+        rig.prompter.answerOk();
+        QTest::mouseClick(child<QPushButton>(q, "sendButton"), Qt::LeftButton);
+        QTRY_COMPARE(rig.prompter.last(), FakePrompter::msg(sms::kSent, QStringLiteral("알림")));
+        // Both numbers reached the line with the message as typed, CR LF between its lines.
+        QTRY_COMPARE(lineSms(rig),
+                     QStringList({QStringLiteral("ims 01022223333 SK 안내\r\n둘째"),
+                                  QStringLiteral("ims 01044445555 SK 안내\r\n둘째")}));
+        QCOMPARE(logged(rig, QStringLiteral("insert_sms1"), QStringLiteral("c_tel")),
+                 QStringList{QStringLiteral("01022223333,01044445555")});
+        late.to = nullptr;
+    }
+
     void pickerHandsTickedNumbersToSkBroadband() {
         SmsDesk d;
         QVERIFY(d.loggedIn);
@@ -406,6 +504,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!d.messaging().composer());
     }
 
+    void composerSearchesByWord() {
+        SmsDesk d(30);
+        QVERIFY(d.loggedIn);
+        d.messaging().smsToAll();
+        TsmsFrm *c = d.messaging().composer();
+        QVERIFY(c);
+        auto *search = child<PlaceholderEdit>(*c, "searchEdit");
+        QCOMPARE(search->text(), QStringLiteral("거래처명, 담당직원명 검색"));
+        const int all = c->customers().rowCount();
+        const QString word = c->customers().label(0).left(3);
+        enter(search, QStringLiteral(" ") + word + QStringLiteral(" "));
+        QTest::keyClick(search, Qt::Key_Return);
+        const auto asked = d.rig.sim.journal().withKind(QStringLiteral("customer"));
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.last().field(QStringLiteral("searchWord")), word);
+        QVERIFY(c->customers().rowCount() >= 1 && c->customers().rowCount() < all);
+        for (int r = 0; r < c->customers().rowCount(); ++r)
+            QVERIFY2(c->customers().label(r).contains(word), qPrintable(c->customers().label(r)));
+        QTest::mouseClick(child<QPushButton>(*c, "cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!d.messaging().composer());
+        QVERIFY(d.rig.sim.journal().withKind(QStringLiteral("insert_sms")).isEmpty());
+    }
+
     void groupPageHandsOverAndIsSentInTens() {
         SmsDesk d(60);
         QVERIFY(d.loggedIn);
@@ -469,6 +590,43 @@ private Q_SLOTS:
         page->say(QStringLiteral("close"));
         QTRY_VERIFY(!d.messaging().groupWindow());
         QCOMPARE(d.rig.sim.journal().withKind(QStringLiteral("insert_sms")).size(), 1);
+    }
+
+    void cancelledSendLogsOnlyWhatWentOut() {
+        SmsDesk d(60);
+        QVERIFY(d.loggedIn);
+        FormPage *page = nullptr;
+        d.messaging().setBrowserFactory([&](QWidget *parent) -> EmbeddedBrowser * {
+            page = new FormPage(parent);
+            return page;
+        });
+        d.messaging().groupSms(QStringLiteral("7"));
+        QVERIFY(page);
+        const QStringList numbers = customerMobiles(d.rig, 25);
+        page->values = {{QStringLiteral("smsList"), numbers.join(QLatin1Char(','))},
+                        {QStringLiteral("smsContent"), QStringLiteral("취소 시험")}};
+        // Cancel while the first two groups are under way: the third never goes.
+        bool cancelled = false;
+        page->afterValue = [&](const QString &name) {
+            if (name != QLatin1String("smsContent") || !d.messaging().bulkSend())
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                    progress && w->objectName() == QLatin1String("smsProgress")) {
+                    // The user's Cancel button.
+                    if (auto *button = progress->findChild<QPushButton *>()) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        cancelled = true;
+                    }
+                }
+        };
+        page->say(QStringLiteral("msg|||"));
+        QTRY_VERIFY(cancelled);
+        QTRY_COMPARE(d.rig.prompter.last(), FakePrompter::msg(sms::kSent, QStringLiteral("알림")));
+        QCOMPARE(d.rig.sim.journal().withPath(QStringLiteral("/RestApi/smssend")).size(), 2);
+        QCOMPARE(lineSms(d.rig).size(), 20);
+        QCOMPARE(logged(d.rig, QStringLiteral("insert_sms"), QStringLiteral("smsList")),
+                 QStringList{numbers.mid(0, 20).join(QLatin1Char('|'))});
     }
 };
 
