@@ -48,6 +48,9 @@ struct Asked final : LineActions, CallActions, MessagingActions, ConsoleActions 
     void transferCall(const QString &) override {}
     void stopCallRecording() override {}
     void sendPeerMessage(const QString &, const QString &) override {}
+    void sendSms(const QString &n, const QString &, const SmsDone &) override {
+        log << QStringLiteral("send sms ") + n;
+    }
     void show_callHistoryFrm(const QString &n, int) override {
         log << QStringLiteral("popup ") + n;
     }
@@ -63,7 +66,7 @@ struct Asked final : LineActions, CallActions, MessagingActions, ConsoleActions 
     void recipientPicker(const QString &m, const QRect &) override {
         log << QStringLiteral("picker ") + m;
     }
-    void groupSms() override {}
+    void groupSms(const QString &) override {}
     void smsToAll() override {}
     void alimTalk() override { log << QStringLiteral("alimtalk"); }
     void openConsolePage(const QString &c) override { log << QStringLiteral("console ") + c; }
