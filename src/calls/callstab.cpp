@@ -30,14 +30,7 @@ CallListModel::Kind kindOf(const QModelIndex &index) {
 // ---------------------------------------------------------------- delegate
 
 CallDelegate::CallDelegate(QString programDir, QObject *parent)
-    : QStyledItemDelegate(parent), m_programDir(std::move(programDir)) {}
-
-const QPixmap &CallDelegate::picture(const QString &name) const {
-    auto it = m_pictures.find(name);
-    if (it == m_pictures.end())
-        it = m_pictures.insert(name, QPixmap(QDir(m_programDir).filePath(name)));
-    return *it;
-}
+    : QStyledItemDelegate(parent), m_pictures(std::move(programDir)) {}
 
 QSize CallDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     switch (kindOf(index)) {
@@ -114,7 +107,7 @@ void CallDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     case CallListModel::Kind::Call: {
         const QRect pic(r.left() + 10, r.top() + 16, 40, 40);
         const QString file = index.data(CallListModel::PictureRole).toString();
-        const QPixmap &pix = picture(file);
+        const QPixmap &pix = m_pictures(file);
         if (!pix.isNull()) {
             p->drawPixmap(pic, pix);
         } else {
@@ -146,7 +139,7 @@ void CallDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                         Qt::AlignLeft | Qt::AlignVCenter, memo);
         }
         const QRect back = partRect(Part::CallBack, r);
-        const QPixmap &tel = picture(QStringLiteral("img/tel.gif"));
+        const QPixmap &tel = m_pictures(QStringLiteral("img/tel.gif"));
         if (!tel.isNull()) {
             p->drawPixmap(back, tel);
         } else {

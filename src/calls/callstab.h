@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/picturecache.h"
+
 #include "calls/core/calllist.h"
 
 #include <QHash>
@@ -35,9 +37,7 @@ public:
     static Part hit(const QModelIndex &index, const QRect &row, const QPoint &pos);
 
 private:
-    const QPixmap &picture(const QString &name) const;
-    QString m_programDir;
-    mutable QHash<QString, QPixmap> m_pictures;
+    PictureCache m_pictures;
 };
 
 // The calls tab of the main view: the user's calls, newest first, under date headers, 20 at a

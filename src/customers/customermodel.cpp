@@ -90,14 +90,7 @@ void CustomerListModel::appendPage(const ResponseTable &page) {
 }
 
 CustomerDelegate::CustomerDelegate(QString appDir, QObject *parent)
-    : QStyledItemDelegate(parent), m_appDir(std::move(appDir)) {}
-
-const QPixmap &CustomerDelegate::picture(const QString &name) const {
-    auto it = m_pictures.find(name);
-    if (it == m_pictures.end())
-        it = m_pictures.insert(name, QPixmap(QDir(m_appDir).filePath(name)));
-    return *it;
-}
+    : QStyledItemDelegate(parent), m_pictures(std::move(appDir)) {}
 
 QSize CustomerDelegate::sizeHint(const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const {
@@ -143,7 +136,7 @@ void CustomerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->fillRect(r, Qt::white);
     auto button = [&](Part part, const QString &file, const QString &fallback) {
         const QRect box = partRect(part, r);
-        const QPixmap &pix = picture(file);
+        const QPixmap &pix = m_pictures(file);
         if (!pix.isNull()) {
             p->drawPixmap(box, pix);
             return;
@@ -164,7 +157,7 @@ void CustomerDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     // Round picture and the employee under it.
     const QRect circle(r.left() + 18, r.top() + 6, 40, 40);
-    const QPixmap &pic = picture(
+    const QPixmap &pic = m_pictures(
         QStringLiteral("img/cus_00%1.gif").arg(index.data(CustomerListModel::PictureRole).toInt()));
     QPainterPath clip;
     clip.addEllipse(circle);

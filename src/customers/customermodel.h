@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/picturecache.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QPixmap>
@@ -77,9 +79,7 @@ public:
     static Part hit(const QRect &row, const QPoint &pos, bool header);
 
 private:
-    const QPixmap &picture(const QString &name) const;
-    QString m_appDir;
-    mutable QHash<QString, QPixmap> m_pictures;
+    PictureCache m_pictures;
 };
 
 } // namespace tdx

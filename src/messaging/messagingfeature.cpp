@@ -95,8 +95,14 @@ void MessagingFeature::closeRecipientPicker() {
     m_uses.popups.close(PopupKind::RecipientPicker);
 }
 
-void MessagingFeature::sendBulk(const SmsSend::Job &job,
-                                std::function<void(SmsSend::Outcome)> after) {
+void MessagingFeature::sendBulk(const QStringList &groups, const QString &message, bool history) {
+    SmsSend::Job job;
+    job.groups = groups;
+    job.message = message;
+    job.log = SmsSend::Log::Batch;
+    job.userNumber = m_ctx.session.user.number;
+    job.userName = m_ctx.session.user.name;
+    job.history = history;
     auto *send = new SmsSend(
         m_ctx.service,
         [this](const QString &numbers, const QString &message, SmsQueue::Done done) {
@@ -113,11 +119,15 @@ void MessagingFeature::sendBulk(const SmsSend::Job &job,
     progress->setAutoClose(false);
     connect(progress, &QProgressDialog::canceled, send, &SmsSend::cancel);
     connect(send, &SmsSend::progress, progress, &QProgressDialog::setValue);
-    connect(send, &SmsSend::done, this, [send, progress, after](SmsSend::Outcome outcome) {
+    connect(send, &SmsSend::done, this, [this, send, progress](SmsSend::Outcome outcome) {
         progress->deleteLater();
         send->deleteLater();
-        if (after)
-            after(outcome);
+        if (outcome == SmsSend::Outcome::Logged)
+            m_ctx.prompter.message(sms::kSent, sms::kNotice);
+        else if (outcome == SmsSend::Outcome::NotLogged)
+            m_ctx.prompter.message(sms::kLogFailed, sms::kError, Prompter::Icon::Warning);
+        else
+            m_ctx.prompter.message(sms::kSendFailed, sms::kNotice, Prompter::Icon::Error);
     });
     send->start(job);
 }
@@ -149,21 +159,7 @@ void MessagingFeature::group_sms(const QString &smsList, const QString &smsConte
         QStringList numbers;
         for (const QString &n : smsList.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts))
             numbers << n.trimmed();
-        SmsSend::Job job;
-        job.groups = sms::batches(numbers);
-        job.message = smsContent;
-        job.log = SmsSend::Log::Batch;
-        job.userNumber = m_ctx.session.user.number;
-        job.userName = m_ctx.session.user.name;
-        job.history = true;
-        sendBulk(job, [this](SmsSend::Outcome outcome) {
-            if (outcome == SmsSend::Outcome::Logged)
-                m_ctx.prompter.message(sms::kSent, sms::kNotice);
-            else if (outcome == SmsSend::Outcome::NotLogged)
-                m_ctx.prompter.message(sms::kLogFailed, sms::kError, Prompter::Icon::Warning);
-            else
-                m_ctx.prompter.message(sms::kSendFailed, sms::kNotice, Prompter::Icon::Error);
-        });
+        sendBulk(sms::batches(numbers), smsContent, true);
     });
 }
 
@@ -192,22 +188,9 @@ void MessagingFeature::smsToAll() {
             for (const sms::Recipient &r : composer->recipients())
                 raw << r.number;
             const QStringList numbers = sms::uniqueNumbers(raw);
-            SmsSend::Job job;
-            job.groups = m_ctx.settings.skBroadband() ? QStringList{numbers.join(QLatin1Char('|'))}
-                                                      : sms::batches(numbers);
-            job.message = composer->message();
-            job.log = SmsSend::Log::Batch;
-            job.userNumber = m_ctx.session.user.number;
-            job.userName = m_ctx.session.user.name;
-            job.history = composer->history();
-            sendBulk(job, [this](SmsSend::Outcome outcome) {
-                if (outcome == SmsSend::Outcome::Logged)
-                    m_ctx.prompter.message(sms::kSent, sms::kNotice);
-                else if (outcome == SmsSend::Outcome::NotLogged)
-                    m_ctx.prompter.message(sms::kLogFailed, sms::kError, Prompter::Icon::Warning);
-                else
-                    m_ctx.prompter.message(sms::kSendFailed, sms::kNotice, Prompter::Icon::Error);
-            });
+            sendBulk(m_ctx.settings.skBroadband() ? QStringList{numbers.join(QLatin1Char('|'))}
+                                                  : sms::batches(numbers),
+                     composer->message(), composer->history());
         });
         m_composer->show();
     });

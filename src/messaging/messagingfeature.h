@@ -56,9 +56,9 @@ public:
     void shutdown() override;
 
 private:
-    // Sends a composer or group message through the queue with its progress and Cancel; then
-    // tells the outcome.
-    void sendBulk(const SmsSend::Job &job, std::function<void(SmsSend::Outcome)> after);
+    // Sends a composer or group message, one line request per group, through the queue with its
+    // progress and Cancel, logged as a batch; then tells the outcome.
+    void sendBulk(const QStringList &groups, const QString &message, bool history);
     void group_sms(const QString &smsList, const QString &smsContent);
 
     AppContext &m_ctx;

@@ -37,14 +37,7 @@ FeedModel::Kind kindOf(const QModelIndex &index) {
 // ---------------------------------------------------------------- delegate
 
 FeedDelegate::FeedDelegate(QString programDir, QObject *parent)
-    : QStyledItemDelegate(parent), m_programDir(std::move(programDir)) {}
-
-const QPixmap &FeedDelegate::picture(const QString &name) const {
-    auto it = m_pictures.find(name);
-    if (it == m_pictures.end())
-        it = m_pictures.insert(name, QPixmap(QDir(m_programDir).filePath(name)));
-    return *it;
-}
+    : QStyledItemDelegate(parent), m_pictures(std::move(programDir)) {}
 
 QFont FeedDelegate::textFont(const QFont &base) {
     QFont f(base);
@@ -91,7 +84,7 @@ void FeedDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setRenderHint(QPainter::Antialiasing);
     p->fillRect(r, Qt::white);
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QPixmap &pix = picture(index.data(FeedModel::PictureRole).toString());
+    const QPixmap &pix = m_pictures(index.data(FeedModel::PictureRole).toString());
     if (kindOf(index) == FeedModel::Kind::Date) {
         const QRect clock(r.left() + 16, r.top() + 5, 24, 24);
         if (!pix.isNull()) {
@@ -130,7 +123,7 @@ void FeedDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     // Drawn as plain text: the name is the service's.
     p->drawText(textRect(r), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     if (index.data(FeedModel::NewRole).toBool()) {
-        const QPixmap &fresh = picture(QStringLiteral("img/new.gif"));
+        const QPixmap &fresh = m_pictures(QStringLiteral("img/new.gif"));
         const QRect mark = newRect(r);
         if (!fresh.isNull()) {
             p->drawPixmap(mark.topLeft(), fresh);

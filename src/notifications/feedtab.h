@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/picturecache.h"
+
 #include "notifications/core/feed.h"
 
 #include <QHash>
@@ -38,9 +40,7 @@ public:
     static QFont textFont(const QFont &base);
 
 private:
-    const QPixmap &picture(const QString &name) const;
-    QString m_programDir;
-    mutable QHash<QString, QPixmap> m_pictures;
+    PictureCache m_pictures;
 };
 
 // The notifications tab: the feed with its slider, the refresh button, and the panel of a
