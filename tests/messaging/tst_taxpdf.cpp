@@ -2,9 +2,12 @@
 // form texts are small hand-made stand-ins for what `pdftotext -raw` prints for such forms.
 #include "messaging/core/noticelist.h"
 #include "messaging/core/noticemodel.h"
+#include "messaging/core/taximport.h"
 #include "messaging/core/taxpdf.h"
 #include "support/strings.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tdx::notice;
@@ -30,11 +33,11 @@ const QStringList kAccountLines =
           "하나은행 123-456789-01234", "농협 301-1234-5678-91"});
 
 // A national form with the given taxpayer lines in front.
-QStringList hometaxForm(const QStringList &taxpayer) {
+QStringList hometaxForm(const QStringList &taxpayer, const char *amount = "계 1,234,000") {
     QStringList f = strs({"[별지 제10호서식] 국세징수법 시행규칙", "납  부  서"});
     f << taxpayer;
     f << strs({"(전자납부번호: 0126-1-23-45678901)", "세목명 납부금액", "부가가치세", "2026년 1기",
-               "확정", "납부기한 2026.07.25", "계 1,234,000",
+               "확정", "납부기한 2026.07.25", amount,
                "신한 562-123-456789 국민 123456-78-901234 국세계좌",
                "우리 1005-123-456789 K EB하나 123-456789-01234", "위 금액을 납부합니다."});
     return f;
@@ -54,11 +57,49 @@ NoticeRow row(const char *company, const char *kind, const char *business,
 // of their business numbers, 2 and 3 the birth date of their resident numbers.
 QList<NoticeRow> rows() {
     return {row("가나상사", "법인", "123-45-67891", "110111-1234567"),
-            row("가나지점", "법인", "123-45-99999", ""),
+            row("가나지점", "법인", "123-45-99995", ""),
             row("다라식당", "개인", "234-56-78902", "800101-1234567"),
             row("마바상회", "개인", "345-67-89013", " 800101-2345678 "),
             row("사아공방", "개인", "", "750505-1234567"),
             row("빈행", "", "", "")};
+}
+
+// A stand-in for the text reader: prints the text kept beside each PDF, fails on "*bad*" files.
+struct FormFolder {
+    QTemporaryDir dir;
+    QString reader;
+    FormFolder() {
+        reader = dir.filePath(QStringLiteral("reader"));
+        put(QStringLiteral("reader"), "#!/bin/sh\ncase \"$4\" in *bad*) echo 'Syntax Error' >&2; "
+                                      "exit 1;; esac\nexec cat \"${4%.pdf}.txt\"\n");
+        QFile(reader).setPermissions(QFile(reader).permissions() | QFileDevice::ExeOwner);
+    }
+    void put(const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    QString form(const QString &name, const QStringList &text) {
+        put(name + QStringLiteral(".txt"), text.join(QLatin1Char('\n')).toUtf8() + "\n");
+        put(name + QStringLiteral(".pdf"), "%PDF-1.4\n");
+        return dir.filePath(name + QStringLiteral(".pdf"));
+    }
+};
+
+ImportOutcome runImport(NoticeModel &model, int kind, const FormFolder &folder,
+                        const QStringList &files, QStringList *names = nullptr) {
+    TaxImport run(model, kind);
+    run.extractor().setProgram(folder.reader);
+    std::optional<ImportOutcome> out;
+    QObject::connect(&run, &TaxImport::finished, [&](const ImportOutcome &o) { out = o; });
+    QObject::connect(&run, &TaxImport::progress, [&](int, const QString &n) {
+        if (names)
+            *names << n;
+    });
+    run.start(files);
+    if (!QTest::qWaitFor([&] { return out.has_value(); }, 30000))
+        return {};
+    return *out;
 }
 
 } // namespace
@@ -201,7 +242,7 @@ private Q_SLOTS:
         QTest::newRow("business number") << u8("1234567891") << u8("") << 0;
         QTest::newRow("business number with dashes") << u8(" 123-45-67891 ") << u8("") << 0;
         // Sharing the first 6 digits with row 0 must not put this notice into row 0.
-        QTest::newRow("second of two sharing 6 digits") << u8("1234599999") << u8("") << 1;
+        QTest::newRow("second of two sharing 6 digits") << u8("1234599995") << u8("") << 1;
         QTest::newRow("unknown business number") << u8("1234567800") << u8("") << -1;
         QTest::newRow("birth date") << u8("750505") << u8("") << 4;
         QTest::newRow("birth date of two individuals") << u8("800101") << u8("") << -1;
@@ -211,7 +252,7 @@ private Q_SLOTS:
         QTest::newRow("empty key") << u8("") << u8("") << -1;
         QTest::newRow("no kind of number") << u8("가나상사") << u8("") << -1;
         QTest::newRow("hidden by the search") << u8("750505") << u8("가나") << -1;
-        QTest::newRow("shown by the search") << u8("1234599999") << u8("지점") << 1;
+        QTest::newRow("shown by the search") << u8("1234599995") << u8("지점") << 1;
     }
     void matching() {
         QFETCH(QString, key);
@@ -230,7 +271,7 @@ private Q_SLOTS:
         model.reset(rows());
         const QList<NoticeRow> before = model.list().rows();
         QString report;
-        const QStringList notice = strs({"1234599999", "1234000", "0126-1-23-45678901", "신한 1",
+        const QStringList notice = strs({"1234599995", "1234000", "0126-1-23-45678901", "신한 1",
                                          "국민 2", "우리 3", "KEB하나 4", ""});
         QVERIFY(set_list_update(model, notice, QStringLiteral("a.pdf"), report));
         QVERIFY(report.isEmpty());
@@ -255,6 +296,81 @@ private Q_SLOTS:
                                              "\xed\x8c\x8c\xec\x9d\xbc\xeb\xaa\x85: b.pdf\r\n"
                                              "\xeb\xb9\x88()  "
                                              "\xed\x8c\x8c\xec\x9d\xbc\xeb\xaa\x85: c.pdf\r\n"));
+    }
+    // A folder of national forms: matched ones fill their rows, the ambiguous one is reported,
+    // the one without text is recorded and the run goes on to the last file.
+    void importNational() {
+        FormFolder folder;
+        const QStringList files{
+            folder.form(QStringLiteral("a"), hometaxForm(strs({"123-45-99995"}))),
+            folder.form(QStringLiteral("b"), hometaxForm(strs({"123-45-67891", "800101-*******"}))),
+            folder.form(QStringLiteral("bad"), hometaxForm(strs({"123-45-67891"}))),
+            folder.form(QStringLiteral("d"), hometaxForm(strs({"123-45-67891"}), "계 0"))};
+        NoticeModel model;
+        model.reset(rows());
+        const QList<NoticeRow> before = model.list().rows();
+        QStringList names;
+        const ImportOutcome o = runImport(model, 1, folder, files, &names);
+        QCOMPARE(names.size(), 4);
+        QCOMPARE(o.filled, 2);
+        QVERIFY(o.zeroAmount);
+        QVERIFY(o.notAForm.isEmpty());
+        QVERIFY(!o.cancelled);
+        QCOMPARE(o.failures.size(), 1);
+        QVERIFY2(o.failures[0].startsWith(QStringLiteral("bad.pdf: ")), qPrintable(o.failures[0]));
+        QCOMPARE(o.report.toUtf8(),
+                 QByteArray("(800101)  \xed\x8c\x8c\xec\x9d\xbc\xeb\xaa\x85: b.pdf\r\n"));
+        const QStringList accounts = strs({"신한 562-123-456789", "국민 123456-78-901234",
+                                           "우리 1005-123-456789", "KEB하나 123-456789-01234"});
+        for (const int r : {0, 1}) {
+            NoticeRow expected = before[r];
+            expected[dc6] = r == 0 ? QStringLiteral("0") : QStringLiteral("1234000");
+            expected[dc7] = QStringLiteral("0126-1-23-45678901");
+            for (int k = 0; k < 4; ++k)
+                expected[dc8 + k] = accounts[k];
+            QCOMPARE(model.list().row(r), expected);
+        }
+        for (int r = 2; r < before.size(); ++r)
+            QCOMPARE(model.list().row(r), before[r]);
+    }
+
+    // A file with text that is no form of the batch's kind ends the run: later files stay unread.
+    // A local batch reads local forms only.
+    void importStopsAtAForeignForm() {
+        FormFolder folder;
+        const QString local = folder.form(QStringLiteral("local"), wetaxForm(kAccountLines));
+        const QString national =
+            folder.form(QStringLiteral("national"), hometaxForm(strs({"123-45-99995"})));
+        NoticeModel model;
+        model.reset(rows());
+        QStringList names;
+        ImportOutcome o = runImport(model, 6, folder, {local, national, local}, &names);
+        QCOMPARE(o.notAForm, national);
+        QCOMPARE(o.filled, 1);
+        QCOMPARE(names, strs({"가나상사"}));
+        QCOMPARE(model.list().row(0)[dc7], QStringLiteral(" 11620-1-26-06-123456"));
+        QVERIFY(model.list().row(1)[dc7].isEmpty());
+
+        o = runImport(model, 1, folder, {local, national});
+        QCOMPARE(o.notAForm, local);
+        QCOMPARE(o.filled, 0);
+    }
+
+    void importCancelled() {
+        FormFolder folder;
+        NoticeModel model;
+        model.reset(rows());
+        TaxImport run(model, 1);
+        run.extractor().setProgram(folder.reader);
+        std::optional<ImportOutcome> out;
+        QObject::connect(&run, &TaxImport::finished, [&](const ImportOutcome &o) { out = o; });
+        run.start({folder.form(QStringLiteral("a"), hometaxForm(strs({"123-45-99995"})))});
+        run.cancel();
+        QVERIFY(QTest::qWaitFor([&] { return out.has_value(); }, 30000));
+        QVERIFY(out->cancelled);
+        QCOMPARE(out->filled, 0);
+        QVERIFY(!run.running());
+        QVERIFY(model.list().row(1)[dc6].isEmpty());
     }
 };
 
