@@ -1,5 +1,6 @@
 // The text of PDF files taken from the `pdftotext` child process: a small PDF written here, files
 // that are no PDF, a reader that hangs or prints without end, and a failed file after a good one.
+#include "formpdf.h"
 #include "messaging/core/pdftext.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <optional>
 
 using namespace tdx::notice;
+using namespace tdx::test;
 
 namespace {
 
@@ -113,6 +115,26 @@ private Q_SLOTS:
         QCOMPARE(t->lines.value(0), QStringLiteral("Second file"));
     }
 
+    // Korean text drawn with an embedded font comes back line for line, as the form readers
+    // expect it.
+    void koreanLines() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList lines{QStringLiteral("[별지 제10호서식] 국세징수법 시행규칙"),
+                                QStringLiteral("123-45-67891"),
+                                QStringLiteral("(전자납부번호: 0126-1-23-45678901)"),
+                                QStringLiteral("세목명 납부금액"),
+                                QStringLiteral("계 1,234,000"),
+                                QStringLiteral("우리 1005-123-456789 KEB하나 123-456789-01234")};
+        const QString path = dir.filePath(QStringLiteral("국세.pdf"));
+        QVERIFY(koreanPdf(path, lines));
+        PdfTextExtractor e;
+        const std::optional<PdfText> t = extract(e, path);
+        QVERIFY(t);
+        QVERIFY2(t->ok(), qPrintable(t->error));
+        QCOMPARE(t->lines.mid(0, lines.size()), lines);
+    }
+
     // A reader that hangs is stopped at the time-out, one that prints without end at the cap, one
     // that cannot start is reported; a second file is refused while one is being read.
     void stoppedReaders() {
@@ -159,5 +181,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPdfText)
+QTEST_MAIN(TestPdfText)
 #include "tst_pdftext.moc"

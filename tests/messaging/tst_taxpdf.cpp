@@ -1,5 +1,6 @@
 // The payment forms of the two tax portals read from their text, and the rows they fill. The
 // form texts are small hand-made stand-ins for what `pdftotext -raw` prints for such forms.
+#include "formpdf.h"
 #include "messaging/core/noticelist.h"
 #include "messaging/core/noticemodel.h"
 #include "messaging/core/taximport.h"
@@ -356,6 +357,45 @@ private Q_SLOTS:
         QCOMPARE(o.filled, 0);
     }
 
+    // Forms drawn into real PDFs with a Korean font go through the real text reader into rows.
+    void importGeneratedPdfs() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString national = dir.filePath(QStringLiteral("국세.pdf"));
+        const QString local = dir.filePath(QStringLiteral("지방세.pdf"));
+        QVERIFY(koreanPdf(national, hometaxForm(strs({"123-45-99995"}))));
+        QStringList localForm = wetaxForm(kAccountLines);
+        localForm[6] = QStringLiteral("11620-1-26-06-123456");
+        localForm[1] = QStringLiteral("납세자번호 345-67-89013");
+        localForm[2] = QStringLiteral("납세자 마바상회");
+        QVERIFY(koreanPdf(local, localForm));
+        NoticeModel model;
+        model.reset(rows());
+        TaxImport run(model, 1);
+        std::optional<ImportOutcome> out;
+        QObject::connect(&run, &TaxImport::finished, [&](const ImportOutcome &o) { out = o; });
+        run.start({national});
+        QVERIFY(QTest::qWaitFor([&] { return out.has_value(); }, 30000));
+        QCOMPARE(out->filled, 1);
+        QVERIFY2(out->failures.isEmpty(), qPrintable(out->failures.join(u';')));
+        const NoticeRow &r1 = model.list().row(1);
+        QCOMPARE(QStringList({r1[dc6], r1[dc7], r1[dc8], r1[dc11]}),
+                 strs({"1234000", "0126-1-23-45678901", "신한 562-123-456789",
+                       "KEB하나 123-456789-01234"}));
+
+        TaxImport localRun(model, 5);
+        out.reset();
+        QObject::connect(&localRun, &TaxImport::finished, [&](const ImportOutcome &o) { out = o; });
+        localRun.start({local});
+        QVERIFY(QTest::qWaitFor([&] { return out.has_value(); }, 30000));
+        QCOMPARE(out->filled, 1);
+        QVERIFY(out->report.isEmpty());
+        const NoticeRow &r3 = model.list().row(3);
+        QCOMPARE(QStringList({r3[dc6], r3[dc7], r3[dc8], r3[dc11]}),
+                 strs({"1,234,000", "11620-1-26-06-123456", "신한은행 562-123-456789",
+                       "하나은행 123-456789-01234"}));
+    }
+
     void importCancelled() {
         FormFolder folder;
         NoticeModel model;
@@ -374,5 +414,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTaxPdf)
+QTEST_MAIN(TestTaxPdf)
 #include "tst_taxpdf.moc"
