@@ -26,6 +26,7 @@ int labeltext(const std::uint8_t *data, std::size_t size);
 int recordnames(const std::uint8_t *data, std::size_t size);
 int reminders(const std::uint8_t *data, std::size_t size);
 int package(const std::uint8_t *data, std::size_t size);
+int taxforms(const std::uint8_t *data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"flatten", flatten},
@@ -39,6 +40,7 @@ inline constexpr Target kTargets[] = {
     {"recordnames", recordnames},
     {"reminders", reminders},
     {"package", package},
+    {"taxforms", taxforms},
 };
 
 } // namespace tdx::fuzz
