@@ -1,0 +1,546 @@
+#include "xlsxreader.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QHash>
+#include <QList>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace tdx::xlsx {
+
+QString Sheet::cell(int row, int column) const {
+    const auto it = m_rows.constFind(row);
+    if (it == m_rows.cend() || column < 1 || column > it->size())
+        return {};
+    return it->at(column - 1);
+}
+
+void Sheet::set(int row, int column, const QString &text) {
+    if (text.isEmpty())
+        return;
+    QStringList &cells = m_rows[row];
+    while (cells.size() < column)
+        cells.append(QString());
+    cells[column - 1] = text;
+    m_lastRow = std::max(m_lastRow, row);
+}
+
+namespace {
+
+// One tag of the XML as the scanner sees it: the local name (prefix dropped), its attribute
+// bytes, and where the text after it starts.
+struct Tag {
+    QByteArrayView name;
+    QByteArrayView attrs;
+    bool closing = false;
+    bool empty = false; // <x/>
+    qsizetype end = 0;  // just past '>'
+};
+
+qsizetype findFrom(QByteArrayView data, qsizetype from, QByteArrayView what) {
+    return data.indexOf(what, from);
+}
+
+// The next element tag at or after pos; comments, processing instructions and declarations are
+// passed over. False at the end of the data or on a tag that never closes.
+bool nextTag(QByteArrayView data, qsizetype &pos, Tag &tag) {
+    const qsizetype n = data.size();
+    const char *d = data.data();
+    for (;;) {
+        const qsizetype lt = data.indexOf('<', pos);
+        if (lt < 0 || lt + 1 >= n)
+            return false;
+        const char c = d[lt + 1];
+        if (c == '?' || c == '!') {
+            qsizetype close;
+            if (data.sliced(lt).startsWith("<!--"))
+                close = findFrom(data, lt + 4, "-->"), close = close < 0 ? -1 : close + 3;
+            else if (data.sliced(lt).startsWith("<![CDATA["))
+                close = findFrom(data, lt + 9, "]]>"), close = close < 0 ? -1 : close + 3;
+            else
+                close = data.indexOf('>', lt), close = close < 0 ? -1 : close + 1;
+            if (close < 0)
+                return false;
+            pos = close;
+            continue;
+        }
+        qsizetype p = lt + 1;
+        tag.closing = d[p] == '/';
+        if (tag.closing)
+            ++p;
+        const qsizetype nameStart = p;
+        while (p < n && d[p] != '>' && d[p] != '/' && d[p] != ' ' && d[p] != '\t' && d[p] != '\r' &&
+               d[p] != '\n')
+            ++p;
+        QByteArrayView name = data.sliced(nameStart, p - nameStart);
+        if (const qsizetype colon = name.lastIndexOf(':'); colon >= 0)
+            name = name.sliced(colon + 1);
+        tag.name = name;
+        const qsizetype attrStart = p;
+        char quote = 0;
+        while (p < n) {
+            const char ch = d[p];
+            if (quote) {
+                if (ch == quote)
+                    quote = 0;
+            } else if (ch == '"' || ch == '\'') {
+                quote = ch;
+            } else if (ch == '>') {
+                break;
+            }
+            ++p;
+        }
+        if (p >= n)
+            return false;
+        tag.empty = p > attrStart && d[p - 1] == '/';
+        tag.attrs = data.sliced(attrStart, p - attrStart - (tag.empty ? 1 : 0));
+        tag.end = p + 1;
+        pos = tag.end;
+        return true;
+    }
+}
+
+// An attribute's raw value by its local name; prefixed names match on the part after ':' only
+// when wantPrefixed is set (r:id and the like).
+std::optional<QByteArrayView> attribute(QByteArrayView attrs, QByteArrayView name,
+                                        bool wantPrefixed = false) {
+    qsizetype p = 0;
+    const qsizetype n = attrs.size();
+    while (p < n) {
+        while (p < n &&
+               (attrs[p] == ' ' || attrs[p] == '\t' || attrs[p] == '\r' || attrs[p] == '\n'))
+            ++p;
+        const qsizetype start = p;
+        while (p < n && attrs[p] != '=' && attrs[p] != ' ')
+            ++p;
+        QByteArrayView key = attrs.sliced(start, p - start);
+        while (p < n && attrs[p] != '"' && attrs[p] != '\'')
+            ++p;
+        if (p >= n)
+            return std::nullopt;
+        const char quote = attrs[p++];
+        const qsizetype valueStart = p;
+        while (p < n && attrs[p] != quote)
+            ++p;
+        const QByteArrayView value = attrs.sliced(valueStart, p - valueStart);
+        ++p;
+        const qsizetype colon = key.indexOf(':');
+        if (colon < 0 ? (!wantPrefixed && key == name)
+                      : (wantPrefixed && key.sliced(colon + 1) == name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// The text that follows a tag up to the next '<'.
+QByteArrayView textAfter(QByteArrayView data, const Tag &tag) {
+    const qsizetype lt = data.indexOf('<', tag.end);
+    return data.sliced(tag.end, (lt < 0 ? data.size() : lt) - tag.end);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void appendCodePoint(QString &out, char32_t cp) {
+    if (cp == 0 || cp > 0x10FFFF)
+        return;
+    const char32_t one[1] = {cp};
+    out += QString::fromUcs4(one, 1);
+}
+
+// "_xHHHH_" escapes written for characters XML cannot carry (and "_x005F_" for a literal "_").
+QString unescapeOoxml(const QString &text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const uint cp = text.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(cp));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// 1-based column and row of a reference such as "AB12"; 0 where a part is missing.
+void splitReference(QByteArrayView ref, int &column, int &row) {
+    column = 0;
+    row = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && i < 4 && ref[i] >= 'A' && ref[i] <= 'Z')
+        column = column * 26 + (ref[i++] - 'A' + 1);
+    if (i < ref.size() && (ref[i] < '0' || ref[i] > '9'))
+        column = 0;
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && row <= 10000000)
+        row = row * 10 + (ref[i++] - '0');
+}
+
+int toInt(QByteArrayView v) {
+    int value = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), value);
+    return r.ec == std::errc() ? value : 0;
+}
+
+enum class Failure { None, Missing, Unreadable, TooLarge, TooManyRows, CellTooLong };
+
+QString messageOf(Failure f) {
+    switch (f) {
+    case Failure::TooLarge:
+        return QString::fromUtf16(kTooLarge);
+    case Failure::TooManyRows:
+        return QString::fromUtf16(kTooManyRows);
+    case Failure::CellTooLong:
+        return QString::fromUtf16(kCellTooLong);
+    default:
+        return QString::fromUtf16(kUnreadable);
+    }
+}
+
+// Inflates one entry; the budget is what may still be inflated in this file.
+Failure readEntry(QuaZip &zip, const QString &name, qint64 &budget, QByteArray &out) {
+    out.clear();
+    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
+        return Failure::Missing;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure::Unreadable;
+    const qint64 declared = file.usize();
+    if (declared > budget)
+        return Failure::TooLarge;
+    if (declared > 0)
+        out.reserve(declared);
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0)
+            return Failure::Unreadable;
+        if (got == 0)
+            break;
+        if (got > budget)
+            return Failure::TooLarge;
+        budget -= got;
+        out.append(buffer, got);
+    }
+    file.close();
+    return file.getZipError() == UNZ_OK ? Failure::None : Failure::Unreadable;
+}
+
+// A part name from a relationship target, relative to "xl/" unless it starts at the root.
+QString partName(QByteArrayView target) {
+    QString t = QString::fromUtf8(target);
+    QStringList parts = t.startsWith(u'/') ? QStringList() : QStringList{QStringLiteral("xl")};
+    for (const QString &p : t.split(u'/', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".."))
+            parts.isEmpty() ? void() : parts.removeLast();
+        else if (p != QLatin1String("."))
+            parts.append(p);
+    }
+    return parts.join(u'/');
+}
+
+struct Parts {
+    QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    QString strings = QStringLiteral("xl/sharedStrings.xml");
+};
+
+// The active sheet's part and the shared strings' part as the workbook names them.
+Parts findParts(QByteArrayView workbook, QByteArrayView rels) {
+    Parts parts;
+    QHash<QByteArray, QString> targets;
+    qsizetype pos = 0;
+    Tag tag;
+    while (nextTag(rels, pos, tag)) {
+        if (tag.closing || tag.name != "Relationship")
+            continue;
+        const auto id = attribute(tag.attrs, "Id");
+        const auto target = attribute(tag.attrs, "Target");
+        const auto type = attribute(tag.attrs, "Type");
+        if (!id || !target)
+            continue;
+        targets.insert(id->toByteArray(), partName(*target));
+        if (type && type->endsWith("/sharedStrings"))
+            parts.strings = partName(*target);
+    }
+    int active = 0;
+    QList<QByteArray> sheetIds;
+    pos = 0;
+    while (nextTag(workbook, pos, tag)) {
+        if (tag.closing)
+            continue;
+        if (tag.name == "workbookView") {
+            if (const auto tab = attribute(tag.attrs, "activeTab"))
+                active = toInt(*tab);
+        } else if (tag.name == "sheet") {
+            const auto id = attribute(tag.attrs, "id", true);
+            sheetIds.append(id ? id->toByteArray() : QByteArray());
+        }
+    }
+    if (active >= 0 && active < sheetIds.size() && targets.contains(sheetIds[active]))
+        parts.sheet = targets.value(sheetIds[active]);
+    else if (!sheetIds.isEmpty() && targets.contains(sheetIds.first()))
+        parts.sheet = targets.value(sheetIds.first());
+    return parts;
+}
+
+Failure checkedText(QByteArrayView raw, const Limits &limits, QString &out) {
+    // A character takes at most a few bytes or one entity; this refuses without decoding.
+    if (raw.size() > qsizetype(limits.maxCellChars) * 10)
+        return Failure::CellTooLong;
+    out = xmlText(raw.toByteArray());
+    return out.size() > limits.maxCellChars ? Failure::CellTooLong : Failure::None;
+}
+
+// The text runs of <si> or <is>: every <t>, except the phonetic guides in <rPh>.
+Failure sharedStrings(QByteArrayView data, const Limits &limits, QStringList &out) {
+    qsizetype pos = 0;
+    Tag tag;
+    QString current;
+    int phonetic = 0;
+    while (nextTag(data, pos, tag)) {
+        if (tag.name == "si") {
+            if (tag.closing || tag.empty) {
+                if (current.size() > limits.maxCellChars)
+                    return Failure::CellTooLong;
+                out.append(unescapeOoxml(current));
+            }
+            current.clear();
+            phonetic = 0;
+        } else if (tag.name == "rPh" && !tag.empty) {
+            phonetic += tag.closing ? -1 : 1;
+        } else if (tag.name == "t" && !tag.closing && !tag.empty && phonetic == 0) {
+            QString text;
+            if (const Failure f = checkedText(textAfter(data, tag), limits, text);
+                f != Failure::None)
+                return f;
+            current += text;
+            if (current.size() > limits.maxCellChars)
+                return Failure::CellTooLong;
+        }
+    }
+    return Failure::None;
+}
+
+Failure scanSheet(QByteArrayView data, const QStringList &strings, const Limits &limits,
+                  Sheet &sheet) {
+    qsizetype pos = 0;
+    Tag tag;
+    int row = 0;
+    int column = 0;
+    bool inCell = false;
+    int phonetic = 0;
+    QByteArrayView type;
+    QByteArrayView value;
+    QString inline_;
+    while (nextTag(data, pos, tag)) {
+        const QByteArrayView name = tag.name;
+        if (name == "row" && !tag.closing) {
+            const auto r = attribute(tag.attrs, "r");
+            row = r ? toInt(*r) : row + 1;
+            column = 0;
+            if (row > limits.maxRows || row < 1)
+                return Failure::TooManyRows;
+        } else if (name == "c") {
+            if (tag.closing) {
+                if (!inCell)
+                    continue;
+                inCell = false;
+                QString text;
+                if (type == "s") {
+                    const int index = toInt(value);
+                    if (index >= 0 && index < strings.size())
+                        text = strings.at(index);
+                } else if (type == "inlineStr") {
+                    text = unescapeOoxml(inline_);
+                } else if (type == "b") {
+                    text = value.isEmpty() ? QString()
+                           : value == "1"  ? QStringLiteral("TRUE")
+                                           : QStringLiteral("FALSE");
+                } else if (type == "str" || type == "e" || type == "d") {
+                    if (const Failure f = checkedText(value, limits, text); f != Failure::None)
+                        return f;
+                    text = unescapeOoxml(text);
+                } else if (!value.isEmpty()) {
+                    if (value.size() > limits.maxCellChars)
+                        return Failure::CellTooLong;
+                    text = numberText(value.toByteArray());
+                }
+                if (text.size() > limits.maxCellChars)
+                    return Failure::CellTooLong;
+                sheet.set(row, column, text);
+                continue;
+            }
+            int refColumn = 0;
+            int refRow = 0;
+            if (const auto r = attribute(tag.attrs, "r"))
+                splitReference(*r, refColumn, refRow);
+            if (refRow > 0) {
+                row = refRow;
+                if (row > limits.maxRows)
+                    return Failure::TooManyRows;
+            }
+            column = refColumn > 0 ? refColumn : column + 1;
+            if (column > limits.maxColumns || row < 1)
+                return Failure::Unreadable;
+            if (tag.empty)
+                continue;
+            inCell = true;
+            type = attribute(tag.attrs, "t").value_or(QByteArrayView());
+            value = {};
+            inline_.clear();
+            phonetic = 0;
+        } else if (!inCell || tag.closing) {
+            if (name == "rPh" && inCell)
+                --phonetic;
+            continue;
+        } else if (name == "v" && !tag.empty) {
+            value = textAfter(data, tag);
+        } else if (name == "rPh" && !tag.empty) {
+            ++phonetic;
+        } else if (name == "t" && !tag.empty && phonetic == 0) {
+            QString text;
+            if (const Failure f = checkedText(textAfter(data, tag), limits, text);
+                f != Failure::None)
+                return f;
+            inline_ += text;
+            if (inline_.size() > limits.maxCellChars)
+                return Failure::CellTooLong;
+        }
+    }
+    return Failure::None;
+}
+
+} // namespace
+
+QString xmlText(const QByteArray &raw) {
+    if (!raw.contains('&'))
+        return QString::fromUtf8(raw);
+    QString out;
+    out.reserve(raw.size());
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype amp = raw.indexOf('&', start);
+        if (amp < 0) {
+            out += QString::fromUtf8(raw.constData() + start, raw.size() - start);
+            return out;
+        }
+        out += QString::fromUtf8(raw.constData() + start, amp - start);
+        const qsizetype semi = raw.indexOf(';', amp);
+        if (semi < 0 || semi - amp > 10) {
+            out += u'&';
+            start = amp + 1;
+            continue;
+        }
+        const QByteArrayView entity(raw.constData() + amp + 1, semi - amp - 1);
+        if (entity == "amp")
+            out += u'&';
+        else if (entity == "lt")
+            out += u'<';
+        else if (entity == "gt")
+            out += u'>';
+        else if (entity == "quot")
+            out += u'"';
+        else if (entity == "apos")
+            out += u'\'';
+        else if (entity.startsWith('#')) {
+            char32_t cp = 0;
+            const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
+            for (qsizetype i = hex ? 2 : 1; i < entity.size(); ++i) {
+                const int digit =
+                    hex ? hexValue(entity[i])
+                        : (entity[i] >= '0' && entity[i] <= '9' ? entity[i] - '0' : -1);
+                if (digit < 0 || cp > 0x10FFFF)
+                    break;
+                cp = cp * (hex ? 16 : 10) + char32_t(digit);
+            }
+            appendCodePoint(out, cp);
+        } else {
+            out += QString::fromUtf8(raw.constData() + amp, semi - amp + 1);
+        }
+        start = semi + 1;
+    }
+}
+
+QString numberText(const QByteArray &value) {
+    const QByteArray v = value.trimmed();
+    double d = 0;
+    const auto parsed = std::from_chars(v.constData(), v.constData() + v.size(), d);
+    if (parsed.ec != std::errc() || parsed.ptr != v.constData() + v.size() || !std::isfinite(d))
+        return QString::fromUtf8(v);
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d)); // also turns -0 into "0"
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, d);
+    QString text = QString::fromLatin1(buffer, written.ptr - buffer);
+    return text.replace(u'e', u'E');
+}
+
+ReadResult readActiveSheet(const QString &path, const Limits &limits) {
+    ReadResult result;
+    const auto fail = [&](Failure f) {
+        result.ok = false;
+        result.error = messageOf(f);
+        result.sheet = Sheet();
+        return result;
+    };
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return fail(Failure::Unreadable);
+    if (zip.getEntriesCount() > limits.maxEntries) {
+        result.error = QString::fromUtf16(kTooManyEntries);
+        return result;
+    }
+    qint64 declared = 0;
+    for (const QuaZipFileInfo64 &info : zip.getFileInfoList64()) {
+        declared += qint64(info.uncompressedSize);
+        if (declared > limits.maxUncompressed || qint64(info.uncompressedSize) < 0)
+            return fail(Failure::TooLarge);
+    }
+    qint64 budget = limits.maxUncompressed;
+    QByteArray workbook;
+    QByteArray rels;
+    if (const Failure f = readEntry(zip, QStringLiteral("xl/workbook.xml"), budget, workbook);
+        f != Failure::None && f != Failure::Missing)
+        return fail(f);
+    if (const Failure f =
+            readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), budget, rels);
+        f != Failure::None && f != Failure::Missing)
+        return fail(f);
+    const Parts parts = findParts(workbook, rels);
+
+    QStringList strings;
+    {
+        QByteArray data;
+        const Failure f = readEntry(zip, parts.strings, budget, data);
+        if (f != Failure::None && f != Failure::Missing)
+            return fail(f);
+        if (const Failure s = sharedStrings(data, limits, strings); s != Failure::None)
+            return fail(s);
+    }
+    QByteArray data;
+    if (const Failure f = readEntry(zip, parts.sheet, budget, data); f != Failure::None)
+        return fail(f);
+    if (const Failure f = scanSheet(data, strings, limits, result.sheet); f != Failure::None)
+        return fail(f);
+    result.ok = true;
+    return result;
+}
+
+} // namespace tdx::xlsx
