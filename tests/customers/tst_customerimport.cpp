@@ -3,11 +3,16 @@
 // layouts read into the form lists, and the form body checked byte for byte.
 #include "customers/core/customerimport.h"
 #include "customers/core/xlsxreader.h"
+#include "officesim/demodata.h"
+#include "officesim/store.h"
+#include "officesim/wireclient.h"
+#include "support/officesimfixture.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -418,6 +423,78 @@ private Q_SLOTS:
         QVERIFY(r.cancelled);
         QCOMPARE(calls, 3);
         QVERIFY(r.records.company_name.isEmpty());
+    }
+
+    // The page stores what the body carries, value for value, registers it on "customer_ok()"
+    // and marks a customer the office already has on a second import.
+    void officesimStoresThePostedRegister() {
+        test::OfficesimFixture sim;
+        QVERIFY2(sim.ok(), qPrintable(sim.error()));
+        wiretest::WebClient web(sim);
+        const QString office = QString::fromLatin1(officesim::Demo::kOffice);
+        QVERIFY(web.get(QStringLiteral("/Tandrivox/input_customer.php"))
+                    .body.contains("<title>customer</title>"));
+
+        UploadRecords r;
+        r.company_name = {u8("A&B=C+D%E"), QString()};
+        r.gubun = {QStringLiteral("1"), QStringLiteral("1")};
+        r.company_no = {QStringLiteral("987-65-43210"), QString()};
+        r.company_no2 = {QString(), QString()};
+        r.post_no = {QStringLiteral("04500"), QString()};
+        r.addr = {u8("서울시 중구 x&y=1"), QStringLiteral(" ")};
+        r.tel = {QStringLiteral("0212345678"), QString()};
+        r.ceo = {u8("홍길동"), QString()};
+        r.person = {u8("김담당"), QString()};
+        r.mobile = {QStringLiteral("01012345678"), QString()};
+        r.ceo_mobile = {QStringLiteral("+%"), QString()};
+        const QByteArray preview =
+            web.post(QStringLiteral("/Tandrivox/input_customer.php"), uploadBody(r, office)).body;
+        QVERIFY(preview.contains("<title>customer</title>"));
+        QVERIFY(preview.contains("function customer_ok()"));
+        QVERIFY(preview.contains("function dup_chk()"));
+
+        auto &store = sim.server().store();
+        const qint64 seq =
+            store.scalar(QStringLiteral("SELECT MAX(seq) FROM customer_imports")).toLongLong();
+        QSqlQuery q = store.exec(
+            QStringLiteral("SELECT m_com, m_comNum, m_addr, m_name_ceo, m_hp_ceo, m_tel FROM "
+                           "customer_import_rows WHERE seq = ?"),
+            {seq});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u8("A&B=C+D%E"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("987-65-43210"));
+        QCOMPARE(q.value(2).toString(), u8("서울시 중구 x&y=1"));
+        QCOMPARE(q.value(3).toString(), u8("홍길동"));
+        QCOMPARE(q.value(4).toString(), QStringLiteral("+%"));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("0212345678"));
+        QVERIFY(!q.next()); // the empty row is not kept
+
+        const QString ok = QStringLiteral("/Tandrivox/input_customer.php?seq=%1&mode=ok").arg(seq);
+        QVERIFY(web.get(ok).body.contains("<title>complete</title>"));
+        QCOMPARE(store
+                     .scalar(QStringLiteral("SELECT m_addr FROM customers WHERE off_id = ? AND "
+                                            "m_com = ?"),
+                             {office, u8("A&B=C+D%E")})
+                     .toString(),
+                 u8("서울시 중구 x&y=1"));
+        // Registered once: the same batch again is refused.
+        QVERIFY(!web.get(ok).body.contains("<title>complete</title>"));
+
+        web.post(QStringLiteral("/Tandrivox/input_customer.php"), uploadBody(r, office));
+        const qint64 again =
+            store.scalar(QStringLiteral("SELECT MAX(seq) FROM customer_imports")).toLongLong();
+        const QByteArray dup =
+            web.get(QStringLiteral("/Tandrivox/input_customer.php?seq=%1&mode=dup").arg(again))
+                .body;
+        QVERIFY(dup.contains("<title>customer</title>"));
+        QVERIFY(dup.contains(u8("<td>중복</td>").toUtf8()));
+        web.get(QStringLiteral("/Tandrivox/input_customer.php?seq=%1&mode=ok").arg(again));
+        QCOMPARE(store
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE off_id = ? AND "
+                                            "m_com = ?"),
+                             {office, u8("A&B=C+D%E")})
+                     .toInt(),
+                 1);
     }
 
     // Only a title after a script call counts, once; "customer" never does.
