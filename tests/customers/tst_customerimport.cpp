@@ -190,6 +190,27 @@ private Q_SLOTS:
         }
     }
 
+    // Numbers in a date or time format show as dates; other formats leave the number.
+    void datesAsDates() {
+        const QString path =
+            lxw(QStringLiteral("dates.xlsx"), "1 1 f 45356 #14\n"
+                                              "1 2 f 45356.5 yyyy-mm-dd hh:mm\n"
+                                              "1 3 f 36526 yyyy\"년\" m\"월\" d\"일\"\n"
+                                              "1 4 f 0.75 [$-412]h:mm\n"
+                                              "1 5 f 45356 0.00\n"
+                                              "1 6 f 45356 [Red]#,##0\n"
+                                              "1 7 f 59 #14\n"
+                                              "1 8 f 61 #14\n"
+                                              "1 9 f 1234.5 \"days\" 0.0\n");
+        const xlsx::ReadResult r = xlsx::readActiveSheet(path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const char *expected[] = {
+            "2024-03-05", "2024-03-05 12:00:00", "2000-01-01", "18:00:00", "45356",
+            "45356",      "1900-02-28",          "1900-03-01", "1234.5"};
+        for (int col = 1; col <= 9; ++col)
+            QCOMPARE(r.sheet.cell(1, col), u8(expected[col - 1]));
+    }
+
     // Files that would take too long or too much memory are refused quickly, with a message.
     void refusesHostileFiles() {
         const QByteArray sheet = QByteArray(kSheetHead) + "<sheetData></sheetData></worksheet>";

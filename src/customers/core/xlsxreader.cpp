@@ -3,8 +3,10 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <QDate>
 #include <QHash>
 #include <QList>
+#include <QTime>
 
 #include <charconv>
 #include <cmath>
@@ -259,6 +261,8 @@ QString partName(QByteArrayView target) {
 struct Parts {
     QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     QString strings = QStringLiteral("xl/sharedStrings.xml");
+    QString styles = QStringLiteral("xl/styles.xml");
+    bool date1904 = false;
 };
 
 // The active sheet's part and the shared strings' part as the workbook names them.
@@ -278,6 +282,8 @@ Parts findParts(QByteArrayView workbook, QByteArrayView rels) {
         targets.insert(id->toByteArray(), partName(*target));
         if (type && type->endsWith("/sharedStrings"))
             parts.strings = partName(*target);
+        if (type && type->endsWith("/styles"))
+            parts.styles = partName(*target);
     }
     int active = 0;
     QList<QByteArray> sheetIds;
@@ -285,7 +291,10 @@ Parts findParts(QByteArrayView workbook, QByteArrayView rels) {
     while (nextTag(workbook, pos, tag)) {
         if (tag.closing)
             continue;
-        if (tag.name == "workbookView") {
+        if (tag.name == "workbookPr") {
+            const auto d = attribute(tag.attrs, "date1904");
+            parts.date1904 = d && (*d == "1" || *d == "true");
+        } else if (tag.name == "workbookView") {
             if (const auto tab = attribute(tag.attrs, "activeTab"))
                 active = toInt(*tab);
         } else if (tag.name == "sheet") {
@@ -298,6 +307,76 @@ Parts findParts(QByteArrayView workbook, QByteArrayView rels) {
     else if (!sheetIds.isEmpty() && targets.contains(sheetIds.first()))
         parts.sheet = targets.value(sheetIds.first());
     return parts;
+}
+
+// Whether a number format shows a date or a time: built-in ids of dates and times (with the
+// Korean ones), or a format code with a date or time letter outside quotes, brackets and escapes.
+bool isDateFormat(int id, QByteArrayView code) {
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+        (id >= 50 && id <= 58))
+        return true;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"') {
+            const qsizetype close = code.indexOf('"', i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == '[') {
+            const qsizetype close = code.indexOf(']', i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == ';') {
+            break; // the first section decides
+        } else if (QByteArrayView("dDyYhHsS").contains(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// For each cell style (the "s" of a cell), whether it shows a date.
+QList<bool> dateStyles(QByteArrayView data) {
+    QHash<int, bool> custom;
+    QList<bool> out;
+    qsizetype pos = 0;
+    Tag tag;
+    bool inCellXfs = false;
+    while (nextTag(data, pos, tag)) {
+        if (tag.name == "cellXfs") {
+            inCellXfs = !tag.closing && !tag.empty;
+        } else if (tag.name == "numFmt" && !tag.closing) {
+            const int id = toInt(attribute(tag.attrs, "numFmtId").value_or(QByteArrayView()));
+            const QByteArray code =
+                xmlText(attribute(tag.attrs, "formatCode").value_or(QByteArrayView()).toByteArray())
+                    .toUtf8();
+            custom.insert(id, isDateFormat(0, code));
+        } else if (tag.name == "xf" && !tag.closing && inCellXfs) {
+            const int id = toInt(attribute(tag.attrs, "numFmtId").value_or(QByteArrayView()));
+            out.append(custom.contains(id) ? custom.value(id) : isDateFormat(id, {}));
+        }
+    }
+    return out;
+}
+
+// A date serial as text: "2024-03-05", with the time when it has one, a time alone below 1.
+QString dateText(double serial, bool date1904) {
+    if (serial < 0 || serial > 2958466)
+        return numberText(QByteArray::number(serial, 'g', 17));
+    const qint64 seconds = qint64(std::llround(serial * 86400.0));
+    const qint64 days = seconds / 86400;
+    const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
+    if (!date1904 && days == 0 && seconds % 86400 == 0)
+        return QStringLiteral("1900-01-00");
+    if (days == 0 && !date1904)
+        return time.toString(QStringLiteral("hh:mm:ss"));
+    // 1900 counts a 29 February that never was (serial 60).
+    QDate date = date1904 ? QDate(1904, 1, 1).addDays(days)
+                          : (days < 60 ? QDate(1899, 12, 31).addDays(days)
+                                       : QDate(1899, 12, 30).addDays(days));
+    if (!date1904 && days == 60)
+        return QStringLiteral("1900-02-29");
+    const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
+    return seconds % 86400 ? d + u' ' + time.toString(QStringLiteral("hh:mm:ss")) : d;
 }
 
 Failure checkedText(QByteArrayView raw, const Limits &limits, QString &out) {
@@ -338,8 +417,8 @@ Failure sharedStrings(QByteArrayView data, const Limits &limits, QStringList &ou
     return Failure::None;
 }
 
-Failure scanSheet(QByteArrayView data, const QStringList &strings, const Limits &limits,
-                  Sheet &sheet) {
+Failure scanSheet(QByteArrayView data, const QStringList &strings, const QList<bool> &dates,
+                  bool date1904, const Limits &limits, Sheet &sheet) {
     qsizetype pos = 0;
     Tag tag;
     int row = 0;
@@ -348,6 +427,7 @@ Failure scanSheet(QByteArrayView data, const QStringList &strings, const Limits 
     int phonetic = 0;
     QByteArrayView type;
     QByteArrayView value;
+    int style = 0;
     QString inline_;
     while (nextTag(data, pos, tag)) {
         const QByteArrayView name = tag.name;
@@ -381,6 +461,11 @@ Failure scanSheet(QByteArrayView data, const QStringList &strings, const Limits 
                     if (value.size() > limits.maxCellChars)
                         return Failure::CellTooLong;
                     text = numberText(value.toByteArray());
+                    double serial = 0;
+                    if (style >= 0 && style < dates.size() && dates.at(style) &&
+                        std::from_chars(value.data(), value.data() + value.size(), serial).ec ==
+                            std::errc())
+                        text = dateText(serial, date1904);
                 }
                 if (text.size() > limits.maxCellChars)
                     return Failure::CellTooLong;
@@ -403,6 +488,7 @@ Failure scanSheet(QByteArrayView data, const QStringList &strings, const Limits 
                 continue;
             inCell = true;
             type = attribute(tag.attrs, "t").value_or(QByteArrayView());
+            style = toInt(attribute(tag.attrs, "s").value_or(QByteArrayView()));
             value = {};
             inline_.clear();
             phonetic = 0;
@@ -534,10 +620,19 @@ ReadResult readActiveSheet(const QString &path, const Limits &limits) {
         if (const Failure s = sharedStrings(data, limits, strings); s != Failure::None)
             return fail(s);
     }
+    QList<bool> dates;
+    {
+        QByteArray data;
+        const Failure f = readEntry(zip, parts.styles, budget, data);
+        if (f != Failure::None && f != Failure::Missing)
+            return fail(f);
+        dates = dateStyles(data);
+    }
     QByteArray data;
     if (const Failure f = readEntry(zip, parts.sheet, budget, data); f != Failure::None)
         return fail(f);
-    if (const Failure f = scanSheet(data, strings, limits, result.sheet); f != Failure::None)
+    if (const Failure f = scanSheet(data, strings, dates, parts.date1904, limits, result.sheet);
+        f != Failure::None)
         return fail(f);
     result.ok = true;
     return result;
