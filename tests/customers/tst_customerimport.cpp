@@ -9,6 +9,7 @@
 #include "support/officesimfixture.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -42,6 +43,20 @@ class TstCustomerImport : public QObject {
         spec.insert(QStringLiteral("out"), out);
         QProcess py;
         py.start(QStringLiteral(TDX_PYTHON3), {QStringLiteral(TDX_MAKEXLSX)});
+        py.write(QJsonDocument(spec).toJson());
+        py.closeWriteChannel();
+        if (!py.waitForFinished(60000) || py.exitCode() != 0)
+            qWarning() << py.readAllStandardError();
+        return out;
+    }
+    // An .xls workbook written by a small BIFF writer of the test's own (Python).
+    QString xls(const QString &name, const QJsonArray &cells, const QJsonArray &dims = {}) {
+        const QString out = m_dir.filePath(name);
+        QJsonObject spec{{QStringLiteral("out"), out}, {QStringLiteral("cells"), cells}};
+        if (!dims.isEmpty())
+            spec.insert(QStringLiteral("dims"), dims);
+        QProcess py;
+        py.start(QStringLiteral(TDX_PYTHON3), {QStringLiteral(TDX_MAKEXLS)});
         py.write(QJsonDocument(spec).toJson());
         py.closeWriteChannel();
         if (!py.waitForFinished(60000) || py.exitCode() != 0)
@@ -209,6 +224,52 @@ private Q_SLOTS:
             "45356",      "1900-02-28",          "1900-03-01", "1234.5"};
         for (int col = 1; col <= 9; ++col)
             QCOMPARE(r.sheet.cell(1, col), u8(expected[col - 1]));
+    }
+
+    // A Tessaly register saved as .xls reads through FreeXL into the same lists; a sheet that
+    // claims more cells than may be held, or a file that is no workbook, is refused.
+    void xlsRegisters() {
+        const auto c = [](int row, int col, const QJsonValue &v) {
+            return QJsonArray{row, col, v};
+        };
+        const QString path = xls(
+            QStringLiteral("tessaly.xls"),
+            {c(3, 3, u8("상호대표자명")), c(5, 1, 1), c(5, 3, u8("다라 & 마")), c(5, 5, u8("법인")),
+             c(5, 7, QStringLiteral("111-22-33333")), c(5, 9, 21234567), c(5, 11, u8("박대리")),
+             c(6, 5, u8("경기도 성남시")), c(6, 11, QStringLiteral("010-2222-3333")),
+             c(7, 1, u8("번호")), c(8, 5, u8("끝주소")), c(8, 8, 0.1)});
+        xlsx::ReadResult sheet = xlsx::readWorkbook(path);
+        QVERIFY2(sheet.ok, qPrintable(sheet.error));
+        QCOMPARE(sheet.sheet.cell(8, 8), QStringLiteral("0.1"));
+        const ImportResult r = readRegister(sheet.sheet, Layout::Tessaly);
+        QVERIFY(r.ok);
+        QCOMPARE(r.records.company_name, QStringList{u8("다라 & 마")});
+        QCOMPARE(r.records.gubun, QStringList{QStringLiteral("0")});
+        QCOMPARE(r.records.company_no, QStringList{QStringLiteral("1112233333")});
+        QCOMPARE(r.records.tel, QStringList{QStringLiteral("21234567")});
+        QCOMPARE(r.records.addr, (QStringList{u8("경기도 성남시"), u8("끝주소")}));
+        QCOMPARE(r.records.mobile, (QStringList{QStringLiteral("01022223333"), QString()}));
+
+        const QString huge =
+            xls(QStringLiteral("huge.xls"), QJsonArray{QJsonValue(c(1, 1, QStringLiteral("a")))},
+                QJsonArray{65536, 256});
+        QElapsedTimer timer;
+        timer.start();
+        sheet = xlsx::readWorkbook(huge);
+        QVERIFY(!sheet.ok);
+        QCOMPARE(sheet.error, u8("엑셀파일의 행이 너무 많아 읽을 수 없습니다."));
+        QVERIFY(timer.elapsed() < 3000);
+
+        const QString text = m_dir.filePath(QStringLiteral("text.xls"));
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(5000, 'x'));
+        }
+        sheet = xlsx::readWorkbook(text);
+        QVERIFY(!sheet.ok);
+        QCOMPARE(sheet.error, u8("엑셀파일을 읽을 수 없습니다."));
+        QVERIFY(QFile::remove(text));
     }
 
     // Files that would take too long or too much memory are refused quickly, with a message.

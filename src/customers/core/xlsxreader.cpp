@@ -3,13 +3,17 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <freexl.h>
+
 #include <QDate>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QTime>
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace tdx::xlsx {
@@ -564,18 +568,117 @@ QString xmlText(const QByteArray &raw) {
     }
 }
 
-QString numberText(const QByteArray &value) {
-    const QByteArray v = value.trimmed();
-    double d = 0;
-    const auto parsed = std::from_chars(v.constData(), v.constData() + v.size(), d);
-    if (parsed.ec != std::errc() || parsed.ptr != v.constData() + v.size() || !std::isfinite(d))
-        return QString::fromUtf8(v);
+namespace {
+
+QString doubleText(double d) {
     if (d == std::trunc(d) && std::fabs(d) < 1e15)
         return QString::number(qint64(d)); // also turns -0 into "0"
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, d);
     QString text = QString::fromLatin1(buffer, written.ptr - buffer);
     return text.replace(u'e', u'E');
+}
+
+} // namespace
+
+QString numberText(const QByteArray &value) {
+    const QByteArray v = value.trimmed();
+    double d = 0;
+    const auto parsed = std::from_chars(v.constData(), v.constData() + v.size(), d);
+    if (parsed.ec != std::errc() || parsed.ptr != v.constData() + v.size() || !std::isfinite(d))
+        return QString::fromUtf8(v);
+    return doubleText(d);
+}
+
+ReadResult readXlsSheet(const QString &path, const Limits &limits) {
+    ReadResult result;
+    const auto fail = [&](Failure f) {
+        result.ok = false;
+        result.error = messageOf(f);
+        result.sheet = Sheet();
+        return result;
+    };
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(Failure::Unreadable);
+    if (info.size() > limits.maxUncompressed)
+        return fail(Failure::TooLarge);
+    const QByteArray name = QFile::encodeName(path);
+    // The sheet's size first, from the directory alone: FreeXL makes room for every cell.
+    {
+        const void *handle = nullptr;
+        if (freexl_open_info(name.constData(), &handle) != FREEXL_OK) {
+            freexl_close(handle);
+            return fail(Failure::Unreadable);
+        }
+        unsigned int password = FREEXL_UNKNOWN;
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        const bool ok = freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+                        password == FREEXL_BIFF_PLAIN &&
+                        freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
+                        freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK;
+        freexl_close(handle);
+        if (!ok)
+            return fail(Failure::Unreadable);
+        if (qint64(rows) > limits.maxRows || qint64(rows) * columns > limits.maxCells)
+            return fail(Failure::TooManyRows);
+    }
+    const void *handle = nullptr;
+    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
+        freexl_close(handle);
+        return fail(Failure::Unreadable);
+    }
+    const std::unique_ptr<const void, int (*)(const void *)> closer(handle, freexl_close);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return fail(Failure::Unreadable);
+    if (qint64(rows) > limits.maxRows || qint64(rows) * columns > limits.maxCells)
+        return fail(Failure::TooManyRows);
+    for (unsigned int row = 0; row < rows; ++row) {
+        for (unsigned short column = 0; column < columns; ++column) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK)
+                return fail(Failure::Unreadable);
+            QString text;
+            switch (value.type) {
+            case FREEXL_CELL_INT:
+                text = QString::number(value.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = doubleText(value.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: {
+                const char *t = value.value.text_value;
+                const qsizetype length =
+                    t ? qsizetype(qstrnlen(t, size_t(limits.maxCellChars) * 4 + 1)) : 0;
+                if (length > qsizetype(limits.maxCellChars) * 4)
+                    return fail(Failure::CellTooLong);
+                text = QString::fromUtf8(t, length);
+                if (text.size() > limits.maxCellChars)
+                    return fail(Failure::CellTooLong);
+                break;
+            }
+            default:
+                break;
+            }
+            result.sheet.set(int(row) + 1, int(column) + 1, text);
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+ReadResult readWorkbook(const QString &path, const Limits &limits) {
+    return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)
+               ? readXlsSheet(path, limits)
+               : readActiveSheet(path, limits);
 }
 
 ReadResult readActiveSheet(const QString &path, const Limits &limits) {
