@@ -78,14 +78,16 @@ class TstCustomerImport : public QObject {
         return out;
     }
     QString sheetOnly(const QString &name, const QByteArray &sheetData,
-                      const QByteArray &strings = {}) {
+                      const QByteArray &strings = {}, const QJsonObject &options = {}) {
         QJsonObject entries{{QStringLiteral("xl/worksheets/sheet1.xml"),
                              QString::fromUtf8(QByteArray(kSheetHead) + "<sheetData>" + sheetData +
                                                "</sheetData></worksheet>")}};
         if (!strings.isEmpty())
             entries.insert(QStringLiteral("xl/sharedStrings.xml"),
                            QString::fromUtf8("<sst xmlns=\"x\">" + strings + "</sst>"));
-        return zipped(name, {{QStringLiteral("entries"), entries}});
+        QJsonObject spec = options;
+        spec.insert(QStringLiteral("entries"), entries);
+        return zipped(name, spec);
     }
 
 private Q_SLOTS:
@@ -94,9 +96,16 @@ private Q_SLOTS:
     // Shared and inline strings, rich text with a phonetic guide, entities and escapes, numbers,
     // formulas' cached values, booleans, rows without numbers, and a used range that starts on
     // row 3 and has empty rows in it.
+    void readsCellsOfHandWrittenSheet_data() {
+        QTest::addColumn<QJsonObject>("options");
+        QTest::newRow("deflated") << QJsonObject();
+        QTest::newRow("stored") << QJsonObject{{QStringLiteral("stored"), true}};
+        QTest::newRow("zip64") << QJsonObject{{QStringLiteral("zip64"), true}};
+    }
     void readsCellsOfHandWrittenSheet() {
+        QFETCH(QJsonObject, options);
         const QString path = sheetOnly(
-            QStringLiteral("cells.xlsx"),
+            QStringLiteral("cells%1.xlsx").arg(QString::fromLatin1(QTest::currentDataTag())),
             "<row r=\"3\" spans=\"2:4\"><c r=\"B3\" t=\"s\"><v>0</v></c>"
             "<c r=\"C3\" t=\"inlineStr\"><is><t>인라인 &amp; 글</t></is></c>"
             "<c r=\"D3\" s=\"2\"><v>1012345678</v></c></row>"
@@ -109,7 +118,8 @@ private Q_SLOTS:
             "<si><t xml:space=\"preserve\"> 거래처 </t></si>"
             "<si><r><rPr><b/></rPr><t>굵은</t></r><r><t>글씨</t></r><rPh sb=\"0\" eb=\"1\">"
             "<t>ふりがな</t></rPh></si>"
-            "<si><t>줄_x000D_바꿈 &#xAC00;&#44033;</t></si>");
+            "<si><t>줄_x000D_바꿈 &#xAC00;&#44033;</t></si>",
+            options);
         const xlsx::ReadResult r = xlsx::readActiveSheet(path);
         QVERIFY2(r.ok, qPrintable(r.error));
         const struct {

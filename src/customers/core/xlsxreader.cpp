@@ -1,11 +1,11 @@
 #include "xlsxreader.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include <zlib.h>
 
 #include <freexl.h>
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -220,34 +220,192 @@ QString messageOf(Failure f) {
     }
 }
 
-// Inflates one entry; the budget is what may still be inflated in this file.
-Failure readEntry(QuaZip &zip, const QString &name, qint64 &budget, QByteArray &out) {
-    out.clear();
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return Failure::Missing;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure::Unreadable;
-    const qint64 declared = file.usize();
-    if (declared > budget)
-        return Failure::TooLarge;
-    if (declared > 0)
-        out.reserve(declared);
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0)
-            return Failure::Unreadable;
-        if (got == 0)
-            break;
-        if (got > budget)
-            return Failure::TooLarge;
-        budget -= got;
-        out.append(buffer, got);
-    }
-    file.close();
-    return file.getZipError() == UNZ_OK ? Failure::None : Failure::Unreadable;
+quint64 le(const uchar *p, int bytes) {
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
 }
+
+// The entries of a zip file from its central directory. The libraries that read zip files
+// carry their own copies of the same zip code under the same names as the one libxlsxwriter
+// (the notice export) uses, so this process reads zip files through zlib alone.
+class Zip {
+public:
+    struct Entry {
+        QByteArray name;
+        quint16 flags = 0;
+        quint16 method = 0;
+        quint32 crc = 0;
+        quint64 csize = 0;
+        quint64 usize = 0;
+        quint64 offset = 0;
+    };
+
+    // Failure::None, Unreadable, or TooLarge when there are more entries than allowed.
+    Failure open(const QString &path, int maxEntries) {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return Failure::Unreadable;
+        const qint64 size = m_file.size();
+        const qint64 tailSize = std::min<qint64>(size, 65535 + 22);
+        if (tailSize < 22 || !m_file.seek(size - tailSize))
+            return Failure::Unreadable;
+        const QByteArray tail = m_file.read(tailSize);
+        qsizetype at = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+        if (at < 0 || at + 22 > tail.size())
+            return Failure::Unreadable;
+        const auto *e = reinterpret_cast<const uchar *>(tail.constData() + at);
+        quint64 count = le(e + 10, 2);
+        quint64 cdSize = le(e + 12, 4);
+        quint64 cdOffset = le(e + 16, 4);
+        if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
+            // Zip64: the locator just before points at the larger record.
+            if (at < 20)
+                return Failure::Unreadable;
+            const auto *loc = e - 20;
+            if (le(loc, 4) != 0x07064b50 || !m_file.seek(qint64(le(loc + 8, 8))))
+                return Failure::Unreadable;
+            const QByteArray z = m_file.read(56);
+            const auto *r = reinterpret_cast<const uchar *>(z.constData());
+            if (z.size() < 56 || le(r, 4) != 0x06064b50)
+                return Failure::Unreadable;
+            count = le(r + 32, 8);
+            cdSize = le(r + 40, 8);
+            cdOffset = le(r + 48, 8);
+        }
+        if (count > quint64(maxEntries))
+            return Failure::TooLarge;
+        if (cdSize > quint64(size) || cdOffset > quint64(size) - cdSize ||
+            !m_file.seek(qint64(cdOffset)))
+            return Failure::Unreadable;
+        const QByteArray cd = m_file.read(qint64(cdSize));
+        const auto *p = reinterpret_cast<const uchar *>(cd.constData());
+        qsizetype pos = 0;
+        for (quint64 i = 0; i < count; ++i) {
+            if (pos + 46 > cd.size() || le(p + pos, 4) != 0x02014b50)
+                return Failure::Unreadable;
+            const uchar *h = p + pos;
+            Entry entry;
+            entry.flags = quint16(le(h + 8, 2));
+            entry.method = quint16(le(h + 10, 2));
+            entry.crc = quint32(le(h + 16, 4));
+            entry.csize = le(h + 20, 4);
+            entry.usize = le(h + 24, 4);
+            entry.offset = le(h + 42, 4);
+            const qsizetype nameLength = qsizetype(le(h + 28, 2));
+            const qsizetype extraLength = qsizetype(le(h + 30, 2));
+            const qsizetype commentLength = qsizetype(le(h + 32, 2));
+            if (pos + 46 + nameLength + extraLength + commentLength > cd.size())
+                return Failure::Unreadable;
+            entry.name = cd.mid(pos + 46, nameLength);
+            // Zip64 sizes and offset, in this order, for each field that overflowed.
+            qsizetype x = pos + 46 + nameLength;
+            const qsizetype extraEnd = x + extraLength;
+            while (x + 4 <= extraEnd) {
+                const quint64 id = le(p + x, 2);
+                const qsizetype length = qsizetype(le(p + x + 2, 2));
+                if (id == 1) {
+                    qsizetype f = x + 4;
+                    for (quint64 *field : {&entry.usize, &entry.csize, &entry.offset}) {
+                        if (*field == 0xFFFFFFFF && f + 8 <= x + 4 + length) {
+                            *field = le(p + f, 8);
+                            f += 8;
+                        }
+                    }
+                }
+                x += 4 + length;
+            }
+            m_entries.append(entry);
+            pos += 46 + nameLength + extraLength + commentLength;
+        }
+        return Failure::None;
+    }
+
+    const QList<Entry> &entries() const { return m_entries; }
+
+    // Inflates one entry; the budget is what may still be inflated in this file. An entry that
+    // inflates to more than its directory says, or whose check sum differs, is unreadable.
+    Failure read(const QString &name, qint64 &budget, QByteArray &out) {
+        out.clear();
+        const QByteArray wanted = name.toUtf8();
+        const Entry *entry = nullptr;
+        for (const Entry &e : m_entries)
+            if (e.name.compare(wanted, Qt::CaseInsensitive) == 0) {
+                entry = &e;
+                break;
+            }
+        if (!entry)
+            return Failure::Missing;
+        if (entry->usize > quint64(budget))
+            return Failure::TooLarge;
+        if ((entry->flags & 1) || (entry->method != 0 && entry->method != 8))
+            return Failure::Unreadable;
+        if (!m_file.seek(qint64(entry->offset)))
+            return Failure::Unreadable;
+        const QByteArray local = m_file.read(30);
+        const auto *l = reinterpret_cast<const uchar *>(local.constData());
+        if (local.size() < 30 || le(l, 4) != 0x04034b50 ||
+            !m_file.seek(qint64(entry->offset) + 30 + qint64(le(l + 26, 2)) +
+                         qint64(le(l + 28, 2))))
+            return Failure::Unreadable;
+        out.reserve(qsizetype(entry->usize));
+        quint64 left = entry->csize;
+        uLong crc = crc32(0, nullptr, 0);
+        z_stream z = {};
+        if (entry->method == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            return Failure::Unreadable;
+        const std::unique_ptr<z_stream, int (*)(z_stream *)> end(entry->method == 8 ? &z : nullptr,
+                                                                 inflateEnd);
+        char in[1 << 16];
+        char buffer[1 << 16];
+        bool finished = entry->method == 0 && left == 0;
+        while (left > 0 && !finished) {
+            const qint64 got = m_file.read(in, qint64(std::min<quint64>(left, sizeof in)));
+            if (got <= 0)
+                return Failure::Unreadable;
+            left -= quint64(got);
+            const auto append = [&](const char *data, qint64 n) {
+                if (quint64(out.size()) + quint64(n) > entry->usize)
+                    return Failure::Unreadable;
+                if (n > budget)
+                    return Failure::TooLarge;
+                budget -= n;
+                crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(n));
+                out.append(data, n);
+                return Failure::None;
+            };
+            if (entry->method == 0) {
+                if (const Failure f = append(in, got); f != Failure::None)
+                    return f;
+                finished = left == 0;
+                continue;
+            }
+            z.next_in = reinterpret_cast<Bytef *>(in);
+            z.avail_in = uInt(got);
+            while ((z.avail_in > 0 || z.avail_out == 0) && !finished) {
+                z.next_out = reinterpret_cast<Bytef *>(buffer);
+                z.avail_out = sizeof buffer;
+                const int rc = inflate(&z, Z_NO_FLUSH);
+                if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                    return Failure::Unreadable;
+                if (const Failure f = append(buffer, qint64(sizeof buffer - z.avail_out));
+                    f != Failure::None)
+                    return f;
+                finished = rc == Z_STREAM_END;
+                if (rc == Z_BUF_ERROR && z.avail_out != 0)
+                    break;
+            }
+        }
+        if (!finished || quint64(out.size()) != entry->usize || crc != entry->crc)
+            return Failure::Unreadable;
+        return Failure::None;
+    }
+
+private:
+    QFile m_file;
+    QList<Entry> m_entries;
+};
 
 // A part name from a relationship target, relative to "xl/" unless it starts at the root.
 QString partName(QByteArrayView target) {
@@ -689,27 +847,27 @@ ReadResult readActiveSheet(const QString &path, const Limits &limits) {
         result.sheet = Sheet();
         return result;
     };
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        return fail(Failure::Unreadable);
-    if (zip.getEntriesCount() > limits.maxEntries) {
+    Zip zip;
+    if (const Failure f = zip.open(path, limits.maxEntries); f != Failure::None) {
+        if (f != Failure::TooLarge)
+            return fail(f);
         result.error = QString::fromUtf16(kTooManyEntries);
         return result;
     }
-    qint64 declared = 0;
-    for (const QuaZipFileInfo64 &info : zip.getFileInfoList64()) {
-        declared += qint64(info.uncompressedSize);
-        if (declared > limits.maxUncompressed || qint64(info.uncompressedSize) < 0)
+    quint64 declared = 0;
+    for (const Zip::Entry &entry : zip.entries()) {
+        declared += entry.usize;
+        if (entry.usize > quint64(limits.maxUncompressed) ||
+            declared > quint64(limits.maxUncompressed))
             return fail(Failure::TooLarge);
     }
     qint64 budget = limits.maxUncompressed;
     QByteArray workbook;
     QByteArray rels;
-    if (const Failure f = readEntry(zip, QStringLiteral("xl/workbook.xml"), budget, workbook);
+    if (const Failure f = zip.read(QStringLiteral("xl/workbook.xml"), budget, workbook);
         f != Failure::None && f != Failure::Missing)
         return fail(f);
-    if (const Failure f =
-            readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), budget, rels);
+    if (const Failure f = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), budget, rels);
         f != Failure::None && f != Failure::Missing)
         return fail(f);
     const Parts parts = findParts(workbook, rels);
@@ -717,7 +875,7 @@ ReadResult readActiveSheet(const QString &path, const Limits &limits) {
     QStringList strings;
     {
         QByteArray data;
-        const Failure f = readEntry(zip, parts.strings, budget, data);
+        const Failure f = zip.read(parts.strings, budget, data);
         if (f != Failure::None && f != Failure::Missing)
             return fail(f);
         if (const Failure s = sharedStrings(data, limits, strings); s != Failure::None)
@@ -726,13 +884,13 @@ ReadResult readActiveSheet(const QString &path, const Limits &limits) {
     QList<bool> dates;
     {
         QByteArray data;
-        const Failure f = readEntry(zip, parts.styles, budget, data);
+        const Failure f = zip.read(parts.styles, budget, data);
         if (f != Failure::None && f != Failure::Missing)
             return fail(f);
         dates = dateStyles(data);
     }
     QByteArray data;
-    if (const Failure f = readEntry(zip, parts.sheet, budget, data); f != Failure::None)
+    if (const Failure f = zip.read(parts.sheet, budget, data); f != Failure::None)
         return fail(f);
     if (const Failure f = scanSheet(data, strings, dates, parts.date1904, limits, result.sheet);
         f != Failure::None)
