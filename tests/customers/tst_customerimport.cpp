@@ -319,6 +319,10 @@ private Q_SLOTS:
             sheetOnly(QStringLiteral("longinline.xlsx"),
                       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(20000, 'a') +
                           "</t><t>" + QByteArray(20000, 'b') + "</t></is></c></row>");
+        // Small parts that would still fill the memory: many strings, many cells (the cell cap
+        // lowered here to keep the file small).
+        const QString strings =
+            sheetOnly(QStringLiteral("strings.xlsx"), {}, QByteArray("<si/>").repeated(3000001));
         const QString notZip = m_dir.filePath(QStringLiteral("text.xlsx"));
         {
             QFile f(notZip);
@@ -338,12 +342,22 @@ private Q_SLOTS:
             {lying, "엑셀파일을 읽을 수 없습니다."},
             {entries, "엑셀파일의 구성 요소가 너무 많아 읽을 수 없습니다."},
             {farRow, "엑셀파일의 행이 너무 많아 읽을 수 없습니다."},
+            {strings, "엑셀파일이 너무 커서 읽을 수 없습니다."},
             {longCell, "엑셀파일에 너무 긴 셀이 있어 읽을 수 없습니다."},
             {longInline, "엑셀파일에 너무 긴 셀이 있어 읽을 수 없습니다."},
             {notZip, "엑셀파일을 읽을 수 없습니다."},
             {noSheet, "엑셀파일을 읽을 수 없습니다."},
             {m_dir.filePath(QStringLiteral("missing.xlsx")), "엑셀파일을 읽을 수 없습니다."},
         };
+        const QString cells =
+            sheetOnly(QStringLiteral("cellcount.xlsx"),
+                      "<row r=\"1\">" + QByteArray("<c><v>1</v></c>").repeated(101) + "</row>");
+        QVERIFY(xlsx::readActiveSheet(cells, xlsx::Limits{.maxCells = 101}).ok);
+        const xlsx::ReadResult tooMany =
+            xlsx::readActiveSheet(cells, xlsx::Limits{.maxCells = 100});
+        QVERIFY(!tooMany.ok);
+        QCOMPARE(tooMany.error, u8("엑셀파일이 너무 커서 읽을 수 없습니다."));
+
         for (const auto &c : cases) {
             QElapsedTimer timer;
             timer.start();

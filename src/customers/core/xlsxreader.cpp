@@ -31,6 +31,8 @@ void Sheet::set(int row, int column, const QString &text) {
     QStringList &cells = m_rows[row];
     while (cells.size() < column)
         cells.append(QString());
+    if (cells[column - 1].isEmpty())
+        ++m_cells;
     cells[column - 1] = text;
     m_lastRow = std::max(m_lastRow, row);
 }
@@ -560,6 +562,8 @@ Failure sharedStrings(QByteArrayView data, const Limits &limits, QStringList &ou
             if (tag.closing || tag.empty) {
                 if (current.size() > limits.maxCellChars)
                     return Failure::CellTooLong;
+                if (out.size() >= limits.maxStrings)
+                    return Failure::TooLarge;
                 out.append(unescapeOoxml(current));
             }
             current.clear();
@@ -632,6 +636,8 @@ Failure scanSheet(QByteArrayView data, const QStringList &strings, const QList<b
                 if (text.size() > limits.maxCellChars)
                     return Failure::CellTooLong;
                 sheet.set(row, column, text);
+                if (sheet.cellCount() > limits.maxCells)
+                    return Failure::TooLarge;
                 continue;
             }
             int refColumn = 0;

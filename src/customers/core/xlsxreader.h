@@ -15,10 +15,11 @@ namespace tdx::xlsx {
 struct Limits {
     qint64 maxUncompressed = 160ll * 1024 * 1024; // all entries together, as declared and as read
     int maxEntries = 2000;
-    int maxRows = 1048576;     // the highest row number a sheet may use
-    int maxColumns = 16384;    // the highest column number a cell may use
-    int maxCellChars = 32767;  // the longest text a cell may hold
-    qint64 maxCells = 8000000; // rows × columns of an .xls sheet
+    int maxRows = 1048576;       // the highest row number a sheet may use
+    int maxColumns = 16384;      // the highest column number a cell may use
+    int maxCellChars = 32767;    // the longest text a cell may hold
+    qint64 maxCells = 3000000;   // cells holding a value (rows × columns of an .xls sheet)
+    qint64 maxStrings = 3000000; // shared strings of an .xlsx workbook
 };
 
 // Cells by 1-based row and column; rows that hold nothing are not stored.
@@ -27,11 +28,14 @@ public:
     QString cell(int row, int column) const;
     // The last row that holds a non-empty cell (0 for an empty sheet).
     int lastRow() const { return m_lastRow; }
+    // How many cells hold a value.
+    qint64 cellCount() const { return m_cells; }
     void set(int row, int column, const QString &text);
 
 private:
     QMap<int, QStringList> m_rows;
     int m_lastRow = 0;
+    qint64 m_cells = 0;
 };
 
 struct ReadResult {
