@@ -38,12 +38,12 @@ class TstCustomerImport : public QObject {
     QTemporaryDir m_dir;
 
     // A workbook zipped by Python's zipfile from the parts given.
-    QString zipped(const QString &name, QJsonObject spec) {
+    QString zipped(const QString &name, QJsonObject wanted) {
         const QString out = m_dir.filePath(name);
-        spec.insert(QStringLiteral("out"), out);
+        wanted.insert(QStringLiteral("out"), out);
         QProcess py;
         py.start(QStringLiteral(TDX_PYTHON3), {QStringLiteral(TDX_MAKEXLSX)});
-        py.write(QJsonDocument(spec).toJson());
+        py.write(QJsonDocument(wanted).toJson());
         py.closeWriteChannel();
         if (!py.waitForFinished(60000) || py.exitCode() != 0)
             qWarning() << py.readAllStandardError();
@@ -52,12 +52,12 @@ class TstCustomerImport : public QObject {
     // An .xls workbook written by a small BIFF writer of the test's own (Python).
     QString xls(const QString &name, const QJsonArray &cells, const QJsonArray &dims = {}) {
         const QString out = m_dir.filePath(name);
-        QJsonObject spec{{QStringLiteral("out"), out}, {QStringLiteral("cells"), cells}};
+        QJsonObject wanted{{QStringLiteral("out"), out}, {QStringLiteral("cells"), cells}};
         if (!dims.isEmpty())
-            spec.insert(QStringLiteral("dims"), dims);
+            wanted.insert(QStringLiteral("dims"), dims);
         QProcess py;
         py.start(QStringLiteral(TDX_PYTHON3), {QStringLiteral(TDX_MAKEXLS)});
-        py.write(QJsonDocument(spec).toJson());
+        py.write(QJsonDocument(wanted).toJson());
         py.closeWriteChannel();
         if (!py.waitForFinished(60000) || py.exitCode() != 0)
             qWarning() << py.readAllStandardError();
@@ -85,9 +85,9 @@ class TstCustomerImport : public QObject {
         if (!strings.isEmpty())
             entries.insert(QStringLiteral("xl/sharedStrings.xml"),
                            QString::fromUtf8("<sst xmlns=\"x\">" + strings + "</sst>"));
-        QJsonObject spec = options;
-        spec.insert(QStringLiteral("entries"), entries);
-        return zipped(name, spec);
+        QJsonObject wanted = options;
+        wanted.insert(QStringLiteral("entries"), entries);
+        return zipped(name, wanted);
     }
 
 private Q_SLOTS:
