@@ -32,16 +32,21 @@ int main(int argc, char **argv) {
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         return 1;
+    tdx::xlsx::ReadResult read;
+    const double readMs =
+        bench::medianMs(3, [&] { read = tdx::xlsx::readWorkbook(QString::fromUtf8(path)); });
+    if (!read.ok || read.sheet.lastRow() != 20001)
+        return 1;
     qsizetype bodySize = 0;
-    const double ms = bench::medianMs(3, [&] {
-        const tdx::xlsx::ReadResult r = tdx::xlsx::readWorkbook(QString::fromUtf8(path));
+    const double bodyMs = bench::medianMs(3, [&] {
         const auto records =
-            tdx::customerimport::readRegister(r.sheet, tdx::customerimport::Layout::Quillmoor);
+            tdx::customerimport::readRegister(read.sheet, tdx::customerimport::Layout::Quillmoor);
         bodySize =
             tdx::customerimport::uploadBody(records.records, QStringLiteral("office")).size();
     });
     if (bodySize < 20000 * 11)
         return 1;
-    bench::print("xlsx_20k_ms", ms);
+    bench::print("xlsx_20k_ms", readMs);
+    bench::print("import_body_20k_ms", bodyMs);
     return 0;
 }
