@@ -69,6 +69,15 @@ void createSchema(Store &store) {
         "CREATE INDEX IF NOT EXISTS kakao_rows_seq ON kakao_rows(seq, ord)",
         "CREATE TABLE IF NOT EXISTS uploads (seq INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
         " filename TEXT NOT NULL, size INTEGER NOT NULL, sha1 TEXT NOT NULL, created TEXT)",
+        // Customer registers posted by the import window, waiting for "customer_ok()".
+        "CREATE TABLE IF NOT EXISTS customer_imports (seq INTEGER PRIMARY KEY, off_id TEXT NOT "
+        "NULL,"
+        " state TEXT NOT NULL DEFAULT 'pending', created TEXT)",
+        "CREATE TABLE IF NOT EXISTS customer_import_rows (seq INTEGER NOT NULL, ord INTEGER NOT "
+        "NULL,"
+        " m_com TEXT, m_gubun TEXT, m_comNum TEXT, m_corNum TEXT, m_addrZip TEXT, m_addr TEXT,"
+        " m_tel TEXT, m_name_ceo TEXT, m_name TEXT, m_hp TEXT, m_hp_ceo TEXT,"
+        " dup INTEGER NOT NULL DEFAULT 0)",
         "CREATE TABLE IF NOT EXISTS kakao_sends (seq INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
         " user_id TEXT, s_kind TEXT, s_type TEXT, history TEXT, template TEXT, u_num TEXT,"
         " u_name TEXT, mycompany TEXT, period TEXT, messages INTEGER, created TEXT)",

@@ -95,6 +95,8 @@ Service::Service(Server &server) : m_server(server), m_store(server.store()) {
                    [this](const Request &r) { return getSha(r); });
     m_server.route(QStringLiteral("/Tandrivox/upload_ok.php"),
                    [this](const Request &r) { return uploadFile(r); });
+    m_server.route(QStringLiteral("/Tandrivox/input_customer.php"),
+                   [this](const Request &r) { return inputCustomer(r); });
     m_server.route(QStringLiteral("/Tandrivox/write_exception.php"),
                    [this](const Request &r) { return writeException(r); });
     m_server.route(QStringLiteral("/sim/"), [this](const Request &r) { return simPage(r); });

@@ -49,6 +49,7 @@ private:
     Response getSha(const Request &request);
     Response writeException(const Request &request);
     Response uploadFile(const Request &request);
+    Response inputCustomer(const Request &request);
     Response simPage(const Request &request);
     Response simEffects(const Request &request);
 
