@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace tdx {
 
@@ -42,8 +44,8 @@ TgroupFrm::TgroupFrm(AppContext &ctx, QWidget *parent)
 
 void TgroupFrm::show_group(const std::vector<Group> &groups, Mode mode, const QString &customer) {
     m_ctx.service.guard(kForm, QStringLiteral("show_group"), [&] {
-        qDeleteAll(m_entries);
-        m_entries.clear();
+        // Out of the list before they go: the events of an entry being destroyed find nothing.
+        qDeleteAll(std::exchange(m_entries, {}));
         m_groups = groups;
         m_mode = mode;
         m_customer = customer;
@@ -95,8 +97,11 @@ void TgroupFrm::hover(int entry) {
 }
 
 bool TgroupFrm::eventFilter(QObject *watched, QEvent *event) {
-    const int n = int(m_entries.indexOf(static_cast<ClickLabel *>(watched)));
-    if (n >= 0) {
+    // Compared as objects: `watched` may be an entry on its way out, no longer a ClickLabel.
+    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                 [watched](const ClickLabel *e) { return e == watched; });
+    if (it != m_entries.cend()) {
+        const int n = int(it - m_entries.cbegin());
         if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
             hover(n);
         else if (event->type() == QEvent::Leave && !frameGeometry().contains(QCursor::pos()))

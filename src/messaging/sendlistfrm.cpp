@@ -48,6 +48,13 @@ QTableWidgetItem *cell(const QString &text) {
 
 } // namespace
 
+// The grid's header and slider go after this window's own part: they must no longer place the
+// bands, which reads the grid through this window.
+TsendListFrm::~TsendListFrm() {
+    m_grid->horizontalHeader()->disconnect(this);
+    m_grid->horizontalScrollBar()->disconnect(this);
+}
+
 TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_in(std::move(inputs)), m_service(ctx.service) {
     setObjectName(QStringLiteral("sendListFrm"));

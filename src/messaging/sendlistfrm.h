@@ -27,6 +27,7 @@ class TsendListFrm : public QDialog {
     Q_OBJECT
 public:
     TsendListFrm(AppContext &ctx, notice::Inputs inputs, QWidget *parent = nullptr);
+    ~TsendListFrm() override;
 
     // The list's first fill (one of the four sources); runs once, when first shown.
     void fill();

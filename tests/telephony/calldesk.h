@@ -86,6 +86,12 @@ struct CallDesk {
         rig.settings.write(QStringLiteral("u_sk"), QStringLiteral("2"));
         rig.settings.write(QStringLiteral("chk_busy"), QStringLiteral("chk")); // as every show does
     }
+    // Polls until the fake library holds no event: a tick stops after its time budget, which a
+    // loaded machine (a sanitizer build, suites side by side) can reach before the last event.
+    void drainFakeIms() {
+        for (int tick = 0; tick < 100 && !rig.fakeIms.events.isEmpty(); ++tick)
+            line.onImsPoll();
+    }
     // Service login, then the desk's line login (LG U+ unless skb, then as this registered user).
     bool login(bool skb = false, const QString &skbId = QStringLiteral("tandrivox0212345678sk")) {
         rig.session.telephonyPassword = QStringLiteral("zekvorn5!"); // what window creation sets

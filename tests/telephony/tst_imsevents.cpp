@@ -264,7 +264,7 @@ private Q_SLOTS:
                    << ev(13, 1, 0, kCaller, kDesk, QStringLiteral("0"))
                    << ev(8, 776, 0, kCaller, kDesk, QStringLiteral("http://127.0.0.1/r/1.wav"))
                    << ev(14, 1, 0, kCaller, kDesk, QStringLiteral("0"));
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(d.alerts.ringing.first().company, QStringLiteral("(주)오목교물산(대표번호)"));
         QCOMPARE(d.calls.popups, (QList<QPair<QString, int>>{{kCaller, 0}}));
         QVERIFY(ims.calls.contains(QStringLiteral("TermRec_Start")));
@@ -277,7 +277,7 @@ private Q_SLOTS:
         ims.events << ev(7, 1, 0, QStringLiteral("01099990000"), kDesk)
                    << ev(13, 1, 0, QStringLiteral("01099990000"), kDesk)
                    << ev(14, 1, 0, QStringLiteral("01099990000"), kDesk);
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(saved.size(), 1);
         // The log: each event's line followed by its handler's line.
         const QStringList log = d.line.imsLog();
@@ -329,7 +329,7 @@ private Q_SLOTS:
         // Missed: caller id, then the end without an answer.
         ims.events << ev(7, 1, 0, QStringLiteral("01055554444"), kDesk)
                    << ev(14, 1, 16901, QStringLiteral("01055554444"), kDesk);
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(d.kinds(QStringLiteral("busyCall")).size(), 1);
         QCOMPARE(rig.ctx.view.missedCalls().value(), 1);
         QVERIFY(saved.isEmpty());
@@ -340,7 +340,7 @@ private Q_SLOTS:
                    << ev(1, 771, 0, kDesk, QStringLiteral("01077778888"),
                          QStringLiteral("stop http://127.0.0.1/r/2.wav"))
                    << ev(12, 1, 0, kDesk, QStringLiteral("01077778888"));
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(d.calls.popups.last(), qMakePair(QStringLiteral("01077778888"), 1));
         QCOMPARE(saved, (QList<Saved>{{QStringLiteral("01077778888"), kDesk,
                                        QStringLiteral("http://127.0.0.1/r/2.wav"), 1}}));
@@ -348,30 +348,30 @@ private Q_SLOTS:
         // leaves it; an address without "http://" is taken whole.
         ims.events << ev(1, 771, 0, kDesk, QStringLiteral("01077778888"),
                          QStringLiteral("rec.wav"));
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(d.imsCalls.recordingAddress(), QStringLiteral("rec.wav"));
         ims.events << ev(8, 776, 0, kCaller, kDesk, QStringLiteral("no file"));
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(d.imsCalls.recordingAddress(), QStringLiteral("rec.wav"));
         ims.events << ev(1, 771, 0, kDesk, QStringLiteral("01077778888"), QStringLiteral("stop"));
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QVERIFY(d.imsCalls.recordingAddress().isEmpty());
 
         // An address announced after its call's end is not the next caller's recording.
         ims.events << ev(8, 776, 0, kCaller, kDesk, QStringLiteral("http://127.0.0.1/r/3.wav"))
                    << ev(7, 1, 0, kCaller, kDesk);
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QVERIFY(d.imsCalls.recordingAddress().isEmpty());
         // A call dialled on the handset after an incoming one: no click-call events, still
         // outgoing.
         ims.events << ev(14, 1, 0, kCaller, kDesk)
                    << ev(11, 1, 0, kDesk, QStringLiteral("01066667777"));
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(d.calls.popups.last(), qMakePair(QStringLiteral("01066667777"), 1));
 
         // A received SMS: the sender looked up first, then the alert and the report.
         ims.events << ev(3, 1, 0, kCaller, kDesk, QStringLiteral("세금\r\n확인"));
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QCOMPARE(d.alerts.sms.size(), 1);
         QCOMPARE(d.alerts.sms[0].company, QStringLiteral("(주)오목교물산"));
         QCOMPARE(rig.sim.journal()
@@ -382,7 +382,7 @@ private Q_SLOTS:
 
         // A service the client does not know: "Unknown" and nothing else.
         ims.events << ev(25, 1, 0);
-        d.line.onImsPoll();
+        d.drainFakeIms();
         QVERIFY(d.line.imsLog().last().contains(QStringLiteral("Service[25-Unknown]")));
     }
 
