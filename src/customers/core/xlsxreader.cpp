@@ -551,6 +551,15 @@ Failure checkedText(QByteArrayView raw, const Limits &limits, QString &out) {
     return out.size() > limits.maxCellChars ? Failure::CellTooLong : Failure::None;
 }
 
+// A <t> run added to the text of its cell, which stays within the cell's cap.
+Failure appendRun(QByteArrayView raw, const Limits &limits, QString &cell) {
+    QString text;
+    if (const Failure f = checkedText(raw, limits, text); f != Failure::None)
+        return f;
+    cell += text;
+    return cell.size() > limits.maxCellChars ? Failure::CellTooLong : Failure::None;
+}
+
 // The text runs of <si> or <is>: every <t>, except the phonetic guides in <rPh>.
 Failure sharedStrings(QByteArrayView data, const Limits &limits, QStringList &out) {
     qsizetype pos = 0;
@@ -571,13 +580,9 @@ Failure sharedStrings(QByteArrayView data, const Limits &limits, QStringList &ou
         } else if (tag.name == "rPh" && !tag.empty) {
             phonetic += tag.closing ? -1 : 1;
         } else if (tag.name == "t" && !tag.closing && !tag.empty && phonetic == 0) {
-            QString text;
-            if (const Failure f = checkedText(textAfter(data, tag), limits, text);
+            if (const Failure f = appendRun(textAfter(data, tag), limits, current);
                 f != Failure::None)
                 return f;
-            current += text;
-            if (current.size() > limits.maxCellChars)
-                return Failure::CellTooLong;
         }
     }
     return Failure::None;
@@ -669,13 +674,9 @@ Failure scanSheet(QByteArrayView data, const QStringList &strings, const QList<b
         } else if (name == "rPh" && !tag.empty) {
             ++phonetic;
         } else if (name == "t" && !tag.empty && phonetic == 0) {
-            QString text;
-            if (const Failure f = checkedText(textAfter(data, tag), limits, text);
+            if (const Failure f = appendRun(textAfter(data, tag), limits, inline_);
                 f != Failure::None)
                 return f;
-            inline_ += text;
-            if (inline_.size() > limits.maxCellChars)
-                return Failure::CellTooLong;
         }
     }
     return Failure::None;
