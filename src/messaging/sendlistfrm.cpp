@@ -3,6 +3,7 @@
 #include "messaging/core/noticeexport.h"
 #include "service/textutil.h"
 #include "session/appcontext.h"
+#include "widgets/clicklabel.h"
 #include "widgets/flatbutton.h"
 #include "widgets/placeholderedit.h"
 
@@ -34,12 +35,6 @@ const QString kNotice = QStringLiteral("알림");
 const QString kAskSave = QStringLiteral("저장 하시겠습니까?");
 const QString kSearchHint = QStringLiteral("수신인(거래처명), 수신번호로 검색");
 
-QLabel *plain(const QString &text, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 QTableWidgetItem *cell(const QString &text) {
     auto *i = new QTableWidgetItem(text);
     i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -65,24 +60,24 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
 
     // The batch fields.
     auto *top = new QHBoxLayout;
-    top->addWidget(plain(QStringLiteral("구분"), this));
+    top->addWidget(plainLabel(this, QStringLiteral("구분")));
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("s_gubun"));
     m_kind->addItems(taxKinds());
     m_kind->setCurrentIndex(qBound(0, m_in.kind - 1, int(taxKinds().size()) - 1));
     m_kind->setEnabled(false); // the opener chooses it
     top->addWidget(m_kind);
-    top->addWidget(plain(QStringLiteral("시기"), this));
-    m_type = plain(m_in.period, this);
+    top->addWidget(plainLabel(this, QStringLiteral("시기")));
+    m_type = plainLabel(this, m_in.period);
     m_type->setObjectName(QStringLiteral("s_type"));
     top->addWidget(m_type);
-    top->addWidget(plain(QStringLiteral("납부기한"), this));
+    top->addWidget(plainLabel(this, QStringLiteral("납부기한")));
     m_limit = new QLineEdit(this);
     m_limit->setObjectName(QStringLiteral("s_limit"));
     top->addWidget(m_limit);
     top->addStretch();
-    top->addWidget(plain(QStringLiteral("발송건수 :"), this));
-    m_sendCnt = plain(QStringLiteral("0"), this);
+    top->addWidget(plainLabel(this, QStringLiteral("발송건수 :")));
+    m_sendCnt = plainLabel(this, QStringLiteral("0"));
     m_sendCnt->setObjectName(QStringLiteral("l_sendCnt"));
     top->addWidget(m_sendCnt);
     layout->addLayout(top);
@@ -107,8 +102,8 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
     for (QPushButton *b : {mine, add, del, excel})
         bar->addWidget(b);
     layout->addLayout(bar);
-    auto *hint =
-        plain(QStringLiteral("※ 홈택스에서 납부서를 PDF파일로 출력해서 일괄 등록해 주세요."), this);
+    auto *hint = plainLabel(
+        this, QStringLiteral("※ 홈택스에서 납부서를 PDF파일로 출력해서 일괄 등록해 주세요."));
     hint->setObjectName(QStringLiteral("hintLabel"));
     layout->addWidget(hint);
 
@@ -118,7 +113,7 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
     bands->setFixedHeight(22);
     QList<QLabel *> bandLabels;
     for (const QString &b : NoticeModel::bands()) {
-        QLabel *l = plain(b, bands);
+        QLabel *l = plainLabel(bands, b);
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
         // The link band is part of the grid but its caption is not shown.
@@ -362,7 +357,7 @@ void TsendListFrm::buildPicker() {
     m_picker->setAutoFillBackground(true);
     m_picker->setGeometry(200, 80, 620, 420);
     auto *v = new QVBoxLayout(m_picker);
-    v->addWidget(plain(QStringLiteral("거래처 선택"), m_picker));
+    v->addWidget(plainLabel(m_picker, QStringLiteral("거래처 선택")));
     auto *h = new QHBoxLayout;
     auto *kinds = new QComboBox(m_picker);
     kinds->setObjectName(QStringLiteral("pickerKinds"));
@@ -458,7 +453,7 @@ void TsendListFrm::buildNumberPanel() {
     m_numbers->setAutoFillBackground(true);
     m_numbers->setGeometry(300, 120, 360, 300);
     auto *v = new QVBoxLayout(m_numbers);
-    v->addWidget(plain(QStringLiteral("수신자 선택"), m_numbers));
+    v->addWidget(plainLabel(m_numbers, QStringLiteral("수신자 선택")));
     auto *g = new QGridLayout;
     const char *labels[] = {"당당자", "대표자", "대표번호", "전화번호1", "전화번호2", "전화번호3"};
     const char *names[] = {"cxTel1", "cxtel2", "cxtel3", "cxtel4", "cxtel5", "cxtel6"};
@@ -471,7 +466,7 @@ void TsendListFrm::buildNumberPanel() {
         m_ticks[std::size_t(i)]->setFixedWidth(28);
         m_ticks[std::size_t(i)]->setToolTip(QStringLiteral("uncheck"));
         g->addWidget(m_ticks[std::size_t(i)], i, 0);
-        g->addWidget(plain(QString::fromUtf8(labels[i]), m_numbers), i, 1);
+        g->addWidget(plainLabel(m_numbers, QString::fromUtf8(labels[i])), i, 1);
         m_boxes[std::size_t(i)] = new QLineEdit(m_numbers);
         m_boxes[std::size_t(i)]->setObjectName(QString::fromLatin1(names[i]));
         m_boxes[std::size_t(i)]->setValidator(digits);
@@ -578,7 +573,7 @@ void TsendListFrm::buildFilePanel() {
     m_files->setAutoFillBackground(true);
     m_files->setGeometry(250, 160, 520, 140);
     auto *v = new QVBoxLayout(m_files);
-    m_filesCaption = plain({}, m_files);
+    m_filesCaption = plainLabel(m_files, {});
     m_filesCaption->setObjectName(QStringLiteral("fileUploadCaption"));
     v->addWidget(m_filesCaption);
     auto *h = new QHBoxLayout;

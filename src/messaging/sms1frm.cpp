@@ -4,6 +4,7 @@
 #include "service/reporter.h"
 #include "service/textutil.h"
 #include "session/appcontext.h"
+#include "widgets/clicklabel.h"
 #include "widgets/dragarea.h"
 
 #include <QCheckBox>
@@ -18,9 +19,8 @@ namespace tdx {
 
 namespace {
 QLabel *plain(const QString &text, const char *name, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = plainLabel(parent, text);
     l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "service/catalogue.h"
 #include "service/reporter.h"
 #include "session/appcontext.h"
+#include "widgets/clicklabel.h"
 #include "widgets/dragarea.h"
 #include "widgets/placeholderedit.h"
 
@@ -31,9 +32,8 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent) {
 }
 
 QLabel *plain(const QString &text, const char *name, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = plainLabel(parent, text);
     l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
