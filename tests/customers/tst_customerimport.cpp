@@ -20,6 +20,15 @@
 using namespace tdx;
 using namespace tdx::customerimport;
 
+// How soon a hostile file must be refused. The sanitizers slow every byte read several times
+// over, and their suite runs side by side: the bound grows with them, and stays far below what
+// inflating or reading such a file whole would take.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kQuickMs = 15000;
+#else
+constexpr qint64 kQuickMs = 3000;
+#endif
+
 namespace {
 
 const char *kSheetHead =
@@ -364,7 +373,7 @@ private Q_SLOTS:
             const xlsx::ReadResult r = xlsx::readActiveSheet(c.path);
             QVERIFY2(!r.ok, qPrintable(c.path));
             QVERIFY2(r.error == u8(c.message), qPrintable(c.path + u' ' + r.error));
-            QVERIFY2(timer.elapsed() < 3000, qPrintable(c.path));
+            QVERIFY2(timer.elapsed() < kQuickMs, qPrintable(c.path));
             // Nothing stays open: the file can be replaced right away.
             if (QFile::exists(c.path)) {
                 QVERIFY(QFile::remove(c.path));
