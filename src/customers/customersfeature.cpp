@@ -8,6 +8,7 @@
 #include "customers/groupfrm.h"
 #include "customers/mgroupfrm.h"
 #include "customers/rmenufrm.h"
+#include "customers/uploadfrm.h"
 #include "customers/zipfrm.h"
 #include "platform/web/webenginebrowser.h"
 #include "widgets/clicklabel.h"
@@ -390,7 +391,23 @@ void CustomersFeature::groupEditorClosed(const QString &group) {
 }
 
 void CustomersFeature::importCustomers() {
-    notBuiltYet("Excel import");
+    if (m_upload)
+        return;
+    if (m_tab)
+        m_tab->hideMenuPanel();
+    TuploadFrm upload(m_ctx, m_browsers, m_tab ? m_tab->window() : nullptr);
+    connect(&upload, &TuploadFrm::consoleRequested, this,
+            [this] { m_uses.console.openConsolePage(pageclass::Customers); });
+    m_upload = &upload;
+    const int result = upload.exec();
+    m_upload = nullptr;
+    if (result != QDialog::Accepted)
+        return;
+    // The registered customers, their counters and groups: the lists load again.
+    m_ctx.mainFrm().guard(QStringLiteral("importCustomers"), [&] {
+        if (loadUser() == LoginSteps::User::Ok)
+            loadFirstPage();
+    });
 }
 
 void CustomersFeature::staffList() {

@@ -12,14 +12,19 @@ public:
     QString folder;
     QStringList files;
     QStringList captions;
+    QStringList starts;  // the folders the choosers opened in
+    QStringList filters; // the file choosers' filters
 
-    QString chooseFolder(const QString &caption, const QString &) override {
+    QString chooseFolder(const QString &caption, const QString &start) override {
         captions << caption;
+        starts << start;
         return folder;
     }
-    QStringList chooseFiles(const QString &caption, const QString &, const QString &,
+    QStringList chooseFiles(const QString &caption, const QString &start, const QString &filter,
                             bool) override {
         captions << caption;
+        starts << start;
+        filters << filter;
         return files;
     }
 };
