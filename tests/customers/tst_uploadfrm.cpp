@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -287,7 +288,7 @@ private Q_SLOTS:
         const QStringList aStored{
             u8("A&B=C+D%E|0|123-45-67890|110111|04500|서울시 중구 x&y=1|021234567|홍길동|김담당|"
                "01012345678|+%"),
-            u8("가나 상사|1|8012311234567||| |||||"),
+            u8("가나 상사|1|8012311234567||| |21234567||||"),
             u8("끝|1|||| |31234567||||"),
         };
         QTest::newRow("Quillmoor, zipfile") << 0 << QStringLiteral("python") << a << aStored;
@@ -340,7 +341,7 @@ private Q_SLOTS:
         const QString path = write(writer,
                                    QStringLiteral("layout%1%2")
                                        .arg(layout)
-                                       .arg(QTest::currentDataTag())
+                                       .arg(QString::fromUtf8(QTest::currentDataTag()))
                                        .remove(u' ')
                                        .remove(u','),
                                    cells);
@@ -404,7 +405,7 @@ private Q_SLOTS:
                 return QJsonArray{row, col, v};
             };
             pythonXlsx(QStringLiteral("c.xlsx"), {c(3, 6, u8("사업자등록번호")), c(5, 1, u8("1"))});
-            xls(QStringLiteral("a.xls"), {c(1, 5, u8("사업자등록번호")), c(3, 3, u8("상호"))});
+            xls(QStringLiteral("a.xls"), {c(1, 5, u8("사업자등록번호")), c(3, 3, u8("대표"))});
             lxw(QStringLiteral("b.xlsx"), {c(3, 3, u8("상호명")), c(5, 1, u8("1"))});
             QFile text(m_dir.filePath(QStringLiteral("text.xlsx")));
             QVERIFY(text.open(QIODevice::WriteOnly));
@@ -531,8 +532,10 @@ private Q_SLOTS:
                  c(8, 5, u8("주소")), c(9, 1, 2), c(9, 3, u8("둘째")), c(10, 5, u8("광주시"))});
         TuploadFrm w(m_rig->ctx,
                      WebEngineBrowser::factory(m_rig->ctx.hosts().trustedCertificates()));
+        QSignalSpy titles(&w.browser(), &EmbeddedBrowser::titleChanged);
         w.show();
-        QTRY_COMPARE_WITH_TIMEOUT(w.browser().title(), QStringLiteral("customer"), kPageMs);
+        const QVariantList customer{QStringLiteral("customer")};
+        QTRY_COMPARE_WITH_TIMEOUT(titles.count(customer), 1, kPageMs);
         auto &store = m_rig->sim.server().store();
         const qint64 before =
             store.scalar(QStringLiteral("SELECT COUNT(*) FROM customer_imports")).toLongLong();
@@ -542,9 +545,12 @@ private Q_SLOTS:
             before + 1, kPageMs);
         QCOMPARE(lastImport(), (QStringList{u8("웹&상사=1|1|5556677777|||대전시 + 100%|||||"),
                                             u8("둘째|1||||광주시|||||")}));
-        QTRY_VERIFY_WITH_TIMEOUT(w.browser().url().query().isEmpty() &&
-                                     w.browser().title() == QLatin1String("customer"),
-                                 kPageMs);
+        // The preview, then the duplicate check's page: neither is a result.
+        QTRY_COMPARE_WITH_TIMEOUT(titles.count(customer), 2, kPageMs);
+        button(w, "dupButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(titles.count(customer), 3, kPageMs);
+        QCOMPARE(w.uploadState(), 1);
+        QVERIFY(w.isVisible());
         m_rig->prompter.answerOk();
         QTest::mouseClick(button(w, "uploadButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), kPageMs);
