@@ -1,8 +1,8 @@
 // The register import window as the user meets it: workbooks of the three layouts written by
-// other programs (Python's zipfile, libxlsxwriter, a BIFF writer of the test's own) chosen through
-// the file chooser, what the page was sent and what officesim stored from it, the rejections,
-// the page's result titles, and the two ways in (the customers tab's button, the login that
-// finds no customer).
+// other programs (Python's zipfile, libxlsxwriter, xlwt, a BIFF writer of the test's own) chosen
+// through the file chooser, what the page was sent and what officesim stored from it, the
+// rejections, the page's result titles, and the two ways in (the customers tab's button, the login
+// that finds no customer).
 #include "customers/customermodel.h"
 #include "customers/customersfeature.h"
 #include "customers/customerstab.h"
@@ -173,6 +173,31 @@ class TstUploadFrm : public QObject {
         return runPython(TDX_MAKEXLS, {{QStringLiteral("out"), m_dir.filePath(name)},
                                        {QStringLiteral("cells"), plainCells}});
     }
+    // An .xls of Python's xlwt (Debian's python3 has it).
+    QString xlwt(const QString &name, const QJsonArray &cells) {
+        QJsonArray plainCells;
+        for (const QJsonValue &c : cells) {
+            QJsonArray a = c.toArray();
+            a[2] = plain(a[2]);
+            plainCells << a;
+        }
+        const QString out = m_dir.filePath(name);
+        QProcess py;
+        py.start(QStringLiteral(TDX_DEBIAN_PYTHON3),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, xlwt\n"
+                                 "book = xlwt.Workbook(encoding='utf-8')\n"
+                                 "sheet = book.add_sheet('Sheet1')\n"
+                                 "for row, col, value in json.load(sys.stdin):\n"
+                                 "    sheet.write(row - 1, col - 1, value)\n"
+                                 "book.save(sys.argv[1])\n"),
+                  out});
+        py.write(QJsonDocument(plainCells).toJson());
+        py.closeWriteChannel();
+        if (!py.waitForFinished(60000) || py.exitCode() != 0)
+            qWarning() << py.readAllStandardError();
+        return out;
+    }
     // libxlsxwriter's workbook (shared strings).
     QString lxw(const QString &name, const QJsonArray &cells) {
         QByteArray lines;
@@ -196,6 +221,8 @@ class TstUploadFrm : public QObject {
     QString write(const QString &kind, const QString &name, const QJsonArray &cells) {
         if (kind == QLatin1String("xls"))
             return xls(name + QStringLiteral(".xls"), cells);
+        if (kind == QLatin1String("xlwt"))
+            return xlwt(name + QStringLiteral(".xls"), cells);
         if (kind == QLatin1String("lxw"))
             return lxw(name + QStringLiteral(".xlsx"), cells);
         return pythonXlsx(name + QStringLiteral(".xlsx"), cells);
@@ -317,6 +344,7 @@ private Q_SLOTS:
                "01022223333|"),
             u8("아자+차|1||||부산시|||||"),
         };
+        QTest::newRow("Quillmoor, xlwt") << 0 << QStringLiteral("xlwt") << a << aStored;
         QTest::newRow("Tessaly, libxlsxwriter") << 1 << QStringLiteral("lxw") << b << bStored;
         QJsonArray bLong = b;
         bLong[0] = c(3, 3, u8("상호대표자명"));
