@@ -6,6 +6,7 @@
 #include "messaging/messagingfeature.h"
 #include "messaging/sendlistfrm.h"
 #include "officesim/demodata.h"
+#include "service/httpclient.h"
 #include "support/client/clientrig.h"
 #include "support/strings.h"
 
@@ -307,8 +308,16 @@ private Q_SLOTS:
         // The batch was sent: the list is empty again.
         QCOMPARE(Desk::shownRows(w), QStringList());
         QCOMPARE(Desk::total(w), QStringLiteral("0건"));
-        // What was sent shows on officesim's page.
-        QVERIFY(d.rig.sim.journal().lastSeq() > 0);
+        // What was sent shows on officesim's page, as text.
+        const HttpReply page = HttpClient(d.rig.sim.hosts())
+                                   .get(QUrl(d.rig.sim.httpBase() + QStringLiteral("/sim/")), 5000);
+        QVERIFY(page.ok);
+        const QString html = QString::fromUtf8(page.body);
+        QVERIFY(html.contains(QStringLiteral("AlimTalk dispatches")));
+        QVERIFY(html.contains(digits(rows[2].hp)));
+        QVERIFY(
+            html.contains(rows[1].com.toHtmlEscaped() +
+                          QStringLiteral(" 님 부가가치세 납부 2026년 1기 확정\n금액 2,500,000원")));
     }
 
     void duplicatesAndGapsAreReportedAndNothingIsSent() {
