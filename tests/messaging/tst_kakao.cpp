@@ -12,11 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -526,6 +529,29 @@ private Q_SLOTS:
                              {QStringLiteral("0"), QStringLiteral("x"), {}, {}, {}, {}}),
                  kakao::KakaoService::Outcome::Refused);
         QCOMPARE(d.delivered().size(), 2);
+    }
+
+    void shippedTemplatesReachTheDataFolder() {
+        // An installed program writes elsewhere than it was installed: a shipped template is put
+        // in the data folder on its first use.
+        Desk d(QDateTime(QDate(2026, 7, 15), QTime(10, 0)));
+        QTemporaryDir data;
+        AppContext ctx = d.rig.ctx;
+        ctx.folders = {d.rig.app.path(), data.path()};
+        kakao::AlimTalk core(ctx, {});
+        core.setInputs({kOffice, {}, {}, {}, {}});
+        core.shown();
+        QFile copied(QDir(data.path()).filePath(QStringLiteral("tmp/template2.txt")));
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), kTitleTemplate);
+        QCOMPARE(core.titleTemplate(), QStringLiteral("[") + kOffice +
+                                           QStringLiteral("] 부가가치세 납부 2026년 1기 확정"));
+        QVERIFY(QDir(data.path())
+                    .entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+        // Nothing half-written is left beside it.
+        QCOMPARE(QDir(data.path() + QStringLiteral("/tmp")).entryList(QDir::Files | QDir::Hidden),
+                 strs({"template2.txt"}));
     }
 
     void largeDispatchKeepsTheWindowAlive() {
