@@ -239,6 +239,10 @@ private Q_SLOTS:
                      P::question(QStringLiteral("저장 하시겠습니까?"), QStringLiteral("저장"))}));
         d.rig.prompter.clear();
         QCOMPARE(Desk::shownRows(w), strs({"1:3"}));
+        // Counts come from the service: shown as typed.
+        QCOMPARE(Desk::child<QLabel>(w->findChild<QWidget *>(TkakaoFrm::rowName(0)), "count")
+                     ->textFormat(),
+                 Qt::PlainText);
         QCOMPARE(Desk::total(w), QStringLiteral("3건"));
         const QString seq = d.rig.sim.server()
                                 .store()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -327,8 +328,13 @@ void AlimTalk::Image3Click() {
         return;
     }
     KakaoService::Outcome outcome = KakaoService::Outcome::Other;
+    // The program may be leaving while the service takes its time: nothing of this window is
+    // touched once it is gone.
+    const QPointer<AlimTalk> alive(this);
     const bool asked = m_service.reporter().guard(QStringLiteral("Image3Click1"),
                                                   [&] { outcome = m_service.send(key(), d); });
+    if (!alive)
+        return;
     m_service.reporter().guard(QStringLiteral("Image3Click2"), [&] {
         if (!asked || outcome == KakaoService::Outcome::Unknown) {
             // Sent or not, only the service knows: nothing goes again before the batches are read
