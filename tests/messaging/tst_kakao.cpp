@@ -535,6 +535,38 @@ private Q_SLOTS:
         QCOMPARE(d.delivered().size(), 2);
     }
 
+    void refusedDispatchLeavesTheBatches() {
+        Desk d(QDateTime(QDate(2026, 7, 15), QTime(10, 0)));
+        d.addBatch(1, QStringLiteral("2026년 1기 확정"),
+                   {{QStringLiteral("가나상사"),
+                     QStringLiteral("1208147521"),
+                     QStringLiteral("010-1111-2222"),
+                     QStringLiteral("1000"),
+                     QStringLiteral("0126"),
+                     {}}});
+        officesim::Server &sim = d.rig.sim.server();
+        const QString path = QStringLiteral("/Tandrivox/get_data.php");
+        const officesim::Handler real = sim.handler(path);
+        sim.route(path, [&sim, real](const officesim::Request &r) {
+            officesim::Response out = real(r);
+            if (sim.journal().find(r.journalSeq)->pKind == QLatin1String("kakao_send_list"))
+                out = officesim::Response::json("{\"return\":[{\"result\":\"fail\"}]}");
+            return out;
+        });
+        TkakaoFrm *w = d.open();
+        const qint64 beforeSend = d.rig.sim.journal().lastSeq();
+        d.rig.prompter.answerOk();
+        Desk::click(w, "Image3");
+        QCOMPARE(d.rig.prompter.last(),
+                 P::msg(QStringLiteral("알림톡 발송중 오류가 발생하였습니다."),
+                        QStringLiteral("알림"), Icon::Warning));
+        QCOMPARE(d.rig.kindsSince(beforeSend),
+                 strs({"dup_kakao_list", "check_kakao_list", "kakao_send_list"}));
+        QCOMPARE(Desk::shownRows(w), strs({"1:1"}));
+        QVERIFY(!Desk::child<QWidget>(w, "loadingPanel")->isVisible());
+        sim.route(path, real);
+    }
+
     void shippedTemplatesReachTheDataFolder() {
         // An installed program writes elsewhere than it was installed: a shipped template is put
         // in the data folder on its first use.
