@@ -243,7 +243,7 @@ void TkakaoFrm::display_list_data() {
             row->hide();
         }
     }
-    m_rows->resize(m_sbox->viewport()->width(), kFirstTop + kRowHeight * shown);
+    m_rows->resize(qMax(m_sbox->viewport()->width(), 250), kFirstTop + kRowHeight * shown);
     m_total->setText(m_core.totalText());
 }
 
