@@ -40,8 +40,10 @@ void extract(const std::string &path, std::size_t cap) {
     const int pages = doc->pages();
     for (int i = 0; i < pages; ++i) {
         std::unique_ptr<poppler::page> page(doc->create_page(i));
+        // A page the tree cannot give (a tree that holds itself) is left out, as pdftotext
+        // leaves it out.
         if (!page)
-            return answer("ERR", "page " + std::to_string(i + 1) + " cannot be read");
+            continue;
         const std::vector<char> utf8 =
             page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
         text.append(utf8.data(), utf8.size());
