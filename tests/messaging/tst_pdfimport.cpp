@@ -70,6 +70,17 @@ struct Batch {
     bool waitDone() {
         return QTest::qWaitFor([&] { return !w->importing(); }, 60000);
     }
+    // Whether the import button shows the picture of the program's "img/" folder.
+    bool shows(const char *picture) const {
+        auto *button = w->findChild<QPushButton *>(QStringLiteral("Image2"));
+        const QImage expected(rig.app.file(QString::fromLatin1(picture)));
+        return !expected.isNull() && button->text().isEmpty() &&
+               button->icon()
+                       .pixmap(expected.size())
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32) ==
+                   expected.convertToFormat(QImage::Format_ARGB32);
+    }
     NoticeRow filled(int r, const QStringList &values) const {
         NoticeRow e = before[r];
         for (int k = 0; k < values.size(); ++k)
@@ -94,7 +105,14 @@ private Q_SLOTS:
     void nationalFolder() {
         Batch b(1);
         QVERIFY(!b.found.isEmpty());
+        QVERIFY(b.shows("img/excel_h.gif"));
+        QVERIFY(!b.shows("img/excel_w.gif"));
+        // A form whose account line cannot be split: told after the run, its row refilled by a.
+        QStringList broken = hometaxForm(strs({"123-45-99995"}));
+        broken[broken.indexOf(QStringLiteral(
+            "신한 562-123-456789 국민 123456-78-901234 국세계좌"))] = QStringLiteral("국세계좌");
         const QStringList files{
+            b.pdf(QStringLiteral("g.pdf"), broken),
             b.pdf(QStringLiteral("a.pdf"), hometaxForm(strs({"123-45-99995"}))),
             b.pdf(QStringLiteral("b.pdf"), hometaxForm(strs({"123-45-67891", "800101-*******"}))),
             b.file(QStringLiteral("c.pdf"), "these are not the forms you are looking for\n"),
@@ -107,12 +125,15 @@ private Q_SLOTS:
         b.import(files);
         QProgressDialog *loading = b.w->loadingPanel();
         QVERIFY(loading);
-        QCOMPARE(loading->maximum(), 6);
+        QCOMPARE(loading->maximum(), 7);
         QVERIFY(b.waitDone());
         QVERIFY(!b.w->loadingPanel());
         QCOMPARE(b.rig.settings.read(QStringLiteral("dialog_path")), b.dir.path());
 
-        QCOMPARE(b.rig.prompter.prompts(), QList<P::Prompt>{P::msg(kZero, {})});
+        QCOMPARE(b.rig.prompter.prompts(),
+                 (QList<P::Prompt>{P::msg(QStringLiteral("납부계좌 등록오류입니다. 확인해주세요."),
+                                          QStringLiteral("오류"), Icon::Warning),
+                                   P::msg(kZero, {})}));
         TnomathFrm *report = b.w->nomath();
         QVERIFY(report);
         QVERIFY(report->isVisible());
@@ -156,6 +177,7 @@ private Q_SLOTS:
     void localFolderWithoutExtractor() {
         Batch b(5, false);
         QVERIFY(b.found.isEmpty());
+        QVERIFY(b.shows("img/excel_w.gif"));
         QStringList first = wetaxForm(kAccountLines);
         first[6] = QStringLiteral("11620-1-26-06-123456");
         QStringList second = first;
