@@ -51,6 +51,11 @@ QTableWidgetItem *cell(const QString &text) {
 // The grid's header and slider go after this window's own part: they must no longer place the
 // bands, which reads the grid through this window.
 TsendListFrm::~TsendListFrm() {
+    // An import still running goes with the window; the messages it held are let out.
+    if (m_import) {
+        m_import->disconnect(this);
+        m_ctx.prompter.release();
+    }
     m_grid->horizontalHeader()->disconnect(this);
     m_grid->horizontalScrollBar()->disconnect(this);
 }

@@ -273,6 +273,14 @@ private Q_SLOTS:
         QVERIFY(b.rig.prompter.prompts().isEmpty());
         QVERIFY(!b.w->nomath());
         QCOMPARE(b.w->model().list().row(1)[dc6], QStringLiteral("1234000"));
+
+        // The window closed in the middle of a run: the run goes with it and later messages
+        // are shown again.
+        b.import(files);
+        QVERIFY(b.w->importing());
+        b.w.reset();
+        b.rig.prompter.message(QStringLiteral("x"), {});
+        QCOMPARE(b.rig.prompter.prompts().size(), 1);
     }
 };
 

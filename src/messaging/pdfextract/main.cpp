@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -63,6 +67,11 @@ int main(int argc, char **argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--cap")
             cap = std::strtoull(argv[i + 1], nullptr, 10);
+#ifdef _WIN32
+    // The answers count bytes: no line-end translation.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     poppler::set_debug_error_function(quiet, nullptr);
     std::ios::sync_with_stdio(false);
     std::string path;
