@@ -384,8 +384,6 @@ void TsendListFrm::Image2Click() {
     // way of the next file.
     m_ctx.prompter.hold();
     loading->show();
-    m_service.reporter().report(QStringLiteral("Image2Click"),
-                                QStringLiteral("pdf=") + QString::number(files.size()));
     run->start(files);
 }
 

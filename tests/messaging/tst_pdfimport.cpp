@@ -4,6 +4,7 @@
 #include "formpdf.h"
 #include "messaging/nomathfrm.h"
 #include "messaging/sendlistfrm.h"
+#include "service/textutil.h"
 #include "support/client/clientrig.h"
 #include "support/strings.h"
 #include "taxforms.h"
@@ -211,6 +212,8 @@ private Q_SLOTS:
         b.rig.prompter.clear();
         b.import({files[0]});
         QVERIFY(b.waitDone());
+        // The first dialog opened on the desktop, the next in the folder chosen before.
+        QCOMPARE(b.rig.files.starts, QStringList({text::desktopFolder(), b.dir.path()}));
         QVERIFY(b.rig.prompter.prompts().isEmpty());
         QVERIFY(b.w->nomath());
         QCOMPARE(b.w->nomath()->report(),
