@@ -12,14 +12,16 @@ public:
     QString folder;
     QStringList files;
     QStringList captions;
+    QStringList starts; // the folders the file choosers opened in
 
     QString chooseFolder(const QString &caption, const QString &) override {
         captions << caption;
         return folder;
     }
-    QStringList chooseFiles(const QString &caption, const QString &, const QString &,
+    QStringList chooseFiles(const QString &caption, const QString &start, const QString &,
                             bool) override {
         captions << caption;
+        starts << start;
         return files;
     }
 };
