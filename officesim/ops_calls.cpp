@@ -384,9 +384,25 @@ Service::Rows Service::opCheckKakaoList(const Call &c) {
     return faulty.isEmpty() ? single("result", QStringLiteral("complete")) : faulty;
 }
 
+// The numbers that already got the notice of a kind and period.
+static QSet<QString> sentNumbers(Store &store, const QString &offId, const QString &kind,
+                                 const QString &type) {
+    QSet<QString> out;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT m_hp FROM kakao_messages WHERE off_id = ? AND "
+                                            "s_kind = ? AND s_type = ?"),
+                             {offId, kind, type});
+    while (q.next())
+        out.insert(q.value(0).toString());
+    return out;
+}
+
 Service::Rows Service::opDupKakaoList(const Call &c) {
-    QSqlQuery q = pendingRows(m_store, c.offId, c.value(QStringLiteral("user_id")),
-                              c.value(QStringLiteral("s_kind")), c.value(QStringLiteral("s_type")));
+    const QString kind = c.value(QStringLiteral("s_kind")),
+                  type = c.value(QStringLiteral("s_type"));
+    QSqlQuery q = pendingRows(m_store, c.offId, c.value(QStringLiteral("user_id")), kind, type);
+    // A number twice in the unsent batches, or one that already got this notice, would get it
+    // twice.
+    const QSet<QString> sent = sentNumbers(m_store, c.offId, kind, type);
     QHash<QString, int> seen;
     QStringList order;
     while (q.next())
@@ -399,25 +415,61 @@ Service::Rows Service::opDupKakaoList(const Call &c) {
         }
     Rows dups;
     for (const QString &d : order)
-        if (seen.value(d) > 1)
+        if (seen.value(d) > 1 || sent.contains(d))
             dups << wire::Fields{{QStringLiteral("m_hp"), d}};
     return dups.isEmpty() ? single("result", QStringLiteral("complete")) : dups;
+}
+
+// "1234567" → "1,234,567"; anything that is no whole number stays as it is.
+static QString withThousands(const QString &amount) {
+    const QString t = amount.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("0");
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok)
+        return amount;
+    QString digits = QString::number(v < 0 ? -v : v);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return v < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 Service::Rows Service::opKakaoSendList(const Call &c) {
     const QString user = c.value(QStringLiteral("user_id")),
                   kind = c.value(QStringLiteral("s_kind")),
                   type = c.value(QStringLiteral("s_type"));
-    QSqlQuery q = pendingRows(m_store, c.offId, user, kind, type);
-    int messages = 0;
+    // The service fills each recipient's values into the common text; "[enter]" is a line break.
+    QString common = c.value(QStringLiteral("template"));
+    common.replace(QStringLiteral("[enter]"), QStringLiteral("\n"));
+    struct Message {
+        QString comNum, com, hp, text;
+    };
+    QList<Message> messages;
     QSet<QString> comNums;
+    QSqlQuery q = pendingRows(m_store, c.offId, user, kind, type);
     while (q.next()) {
-        for (const QString &n : q.value(1).toString().split(QLatin1Char('/')))
-            messages += digitsOnly(n).isEmpty() ? 0 : 1;
+        QString text = common;
+        text.replace(QStringLiteral("#com"), q.value(0).toString());
+        text.replace(QStringLiteral("#price"), withThousands(q.value(2).toString()));
+        for (int i = 1; i <= 5; ++i)
+            text.replace(QStringLiteral("#bank") + QString::number(i), q.value(2 + i).toString());
+        for (const QString &n : q.value(1).toString().split(QLatin1Char('/'))) {
+            const QString d = digitsOnly(n);
+            if (!d.isEmpty())
+                messages.append({q.value(8).toString(), q.value(0).toString(), d, text});
+        }
         comNums.insert(digitsOnly(q.value(8).toString()));
     }
-    if (messages == 0)
+    if (messages.isEmpty())
         return single("result", QStringLiteral("fail_input"));
+    // A notice goes once to a number for a kind and period: a dispatch that would send it again
+    // (a resend after an answer that never arrived) is refused whole.
+    const QSet<QString> sent = sentNumbers(m_store, c.offId, kind, type);
+    for (const Message &m : messages)
+        if (sent.contains(m.hp))
+            return single("result", QStringLiteral("duplicate"));
+    m_store.db().transaction();
     m_store.exec(
         QStringLiteral("UPDATE kakao_batches SET sent = 1 WHERE off_id = ? AND user_id = ? "
                        "AND s_kind = ? AND s_type = ? AND sent = 0"),
@@ -426,11 +478,20 @@ Service::Rows Service::opKakaoSendList(const Call &c) {
     for (const char *f : {"user_id", "s_kind", "s_type", "history", "template", "u_num", "u_name",
                           "mycompany", "period"})
         bound << c.value(QString::fromLatin1(f));
-    bound << messages << stamp();
-    m_store.exec(QStringLiteral("INSERT INTO kakao_sends (off_id, user_id, s_kind, s_type, "
-                                "history, template, u_num, u_name, mycompany, period, messages, "
-                                "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 bound);
+    bound << int(messages.size()) << stamp();
+    const qint64 sendSeq =
+        m_store
+            .exec(QStringLiteral("INSERT INTO kakao_sends (off_id, user_id, s_kind, s_type, "
+                                 "history, template, u_num, u_name, mycompany, period, messages, "
+                                 "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  bound)
+            .lastInsertId()
+            .toLongLong();
+    for (const Message &m : messages)
+        m_store.exec(QStringLiteral("INSERT INTO kakao_messages (send_seq, off_id, s_kind, s_type, "
+                                    "m_comNum, m_com, m_hp, message, created) VALUES (?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?)"),
+                     {sendSeq, c.offId, kind, type, m.comNum, m.com, m.hp, m.text, stamp()});
     if (c.value(QStringLiteral("history")) == QLatin1String("1")) {
         QSqlQuery all = m_store.exec(
             QStringLiteral("SELECT m_num, m_comNum FROM customers WHERE off_id = ?"), {c.offId});
@@ -439,7 +500,33 @@ Service::Rows Service::opKakaoSendList(const Call &c) {
                 addHistory(c, all.value(0).toLongLong(), QStringLiteral("4"),
                            c.value(QStringLiteral("template")));
     }
+    m_store.db().commit();
     return single("result", QStringLiteral("complete"));
+}
+
+QByteArray Service::simKakaoPanel() {
+    auto esc = [](const QString &s) { return s.toHtmlEscaped().toUtf8(); };
+    QByteArray html = "<h2>AlimTalk dispatches</h2>";
+    QSqlQuery sends = m_store.exec(
+        QStringLiteral("SELECT seq, created, off_id, user_id, s_kind, s_type, period, mycompany, "
+                       "messages FROM kakao_sends ORDER BY seq DESC LIMIT 10"));
+    while (sends.next()) {
+        html += "<h3>#" + esc(sends.value(0).toString()) + " " + esc(sends.value(1).toString()) +
+                " " + esc(sends.value(2).toString()) + "/" + esc(sends.value(3).toString()) +
+                ": kind " + esc(sends.value(4).toString()) + ", " + esc(sends.value(5).toString()) +
+                ", due " + esc(sends.value(6).toString()) + ", " + esc(sends.value(7).toString()) +
+                ", " + esc(sends.value(8).toString()) +
+                " messages</h3><table><tr><th>company</th><th>number</th><th>message</th></tr>";
+        QSqlQuery m = m_store.exec(QStringLiteral("SELECT m_com, m_hp, message FROM kakao_messages "
+                                                  "WHERE send_seq = ? ORDER BY seq LIMIT 50"),
+                                   {sends.value(0)});
+        while (m.next())
+            html += "<tr><td>" + esc(m.value(0).toString()) + "</td><td>" +
+                    esc(m.value(1).toString()) + "</td><td><pre>" + esc(m.value(2).toString()) +
+                    "</pre></td></tr>";
+        html += "</table>";
+    }
+    return html;
 }
 
 Service::Rows Service::opAlrimCount(const Call &c) {

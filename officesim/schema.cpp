@@ -81,6 +81,13 @@ void createSchema(Store &store) {
         "CREATE TABLE IF NOT EXISTS kakao_sends (seq INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
         " user_id TEXT, s_kind TEXT, s_type TEXT, history TEXT, template TEXT, u_num TEXT,"
         " u_name TEXT, mycompany TEXT, period TEXT, messages INTEGER, created TEXT)",
+        // Every AlimTalk message a dispatch delivered: one per receiving number, the template
+        // filled with that recipient's values.
+        "CREATE TABLE IF NOT EXISTS kakao_messages (seq INTEGER PRIMARY KEY, send_seq INTEGER NOT"
+        " NULL, off_id TEXT NOT NULL, s_kind TEXT, s_type TEXT, m_comNum TEXT, m_com TEXT,"
+        " m_hp TEXT NOT NULL, message TEXT, created TEXT)",
+        "CREATE INDEX IF NOT EXISTS kakao_messages_key ON kakao_messages(off_id, s_kind, s_type,"
+        " m_hp)",
         "CREATE TABLE IF NOT EXISTS notifications (seq INTEGER PRIMARY KEY, off_id TEXT NOT NULL,"
         " u_num INTEGER NOT NULL, kind TEXT NOT NULL, name TEXT NOT NULL, created TEXT NOT NULL,"
         " is_read INTEGER NOT NULL DEFAULT 0, task INTEGER)",

@@ -11,8 +11,8 @@ void migrate(Store &store);
 
 // Tables whose rows the inspection endpoints may show.
 inline constexpr const char *kEffectTables[] = {
-    "sms_log",       "reports",    "recordings",  "exceptions",    "history",
-    "kakao_batches", "kakao_rows", "kakao_sends", "notifications", "calls",
-    "staff",         "groups",     "calendar",    "line_sms",      "uploads"};
+    "sms_log",    "reports",     "recordings",    "exceptions",    "history", "kakao_batches",
+    "kakao_rows", "kakao_sends", "notifications", "calls",         "staff",   "groups",
+    "calendar",   "line_sms",    "uploads",       "kakao_messages"};
 
 } // namespace officesim

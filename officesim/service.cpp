@@ -360,6 +360,7 @@ Response Service::simPage(const Request &request) {
     }
     html += simLinePanel(m_server);
     html += simFeedPanel(m_server);
+    html += simKakaoPanel();
     html += "<h2>Stored effects</h2><p>";
     for (const char *t : kEffectTables)
         html += "<a href=\"/sim/effects?table=" + QByteArray(t) + "\">" + t + "</a> ";

@@ -100,6 +100,8 @@ private:
     Rows opCheckKakaoList(const Call &c);
     Rows opDupKakaoList(const Call &c);
     Rows opKakaoSendList(const Call &c);
+    // The "/sim/" page's part for AlimTalk: the last dispatches and what each recipient got.
+    QByteArray simKakaoPanel();
     // Notifications and reminders.
     Rows opAlrimCount(const Call &c);
     Rows opAlrim(const Call &c);

@@ -2,6 +2,7 @@
 
 #include "messaging/core/smsrules.h"
 #include "messaging/groupsmsfrm.h"
+#include "messaging/kakaofrm.h"
 #include "messaging/selectsmsfrm.h"
 #include "messaging/sendlistfrm.h"
 #include "messaging/sms1frm.h"
@@ -40,8 +41,7 @@ void MessagingFeature::shutdown() {
     delete m_composer;
     delete m_picker;
     delete m_quick;
-    if (m_noticeList)
-        m_noticeList->reject();
+    delete m_kakao;
 }
 
 Tsms1Frm *MessagingFeature::quickDialog() {
@@ -196,25 +196,27 @@ void MessagingFeature::smsToAll() {
     });
 }
 
+TkakaoFrm *MessagingFeature::kakaoWindow() {
+    if (!m_kakao)
+        m_kakao = new TkakaoFrm(m_ctx);
+    return m_kakao;
+}
+
 void MessagingFeature::alimTalk() {
-    // Until the AlimTalk window lands, its link opens the notice list for a new batch directly.
-    if (m_noticeList) {
-        m_noticeList->raise();
-        m_noticeList->activateWindow();
-        return;
-    }
-    notice::Inputs in;
-    in.userNumber = m_ctx.session.user.number;
-    in.kind = 1;
-    auto *w = new TsendListFrm(m_ctx, in);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    m_noticeList = w;
-    w->show();
+    m_ctx.mainFrm().guard(QStringLiteral("alimTalk"), [&] {
+        TkakaoFrm *w = kakaoWindow();
+        // The office and the user come from "myname"; a preset customer stays as an earlier
+        // opener left it.
+        kakao::AlimTalk::Inputs in = w->core().inputs();
+        in.office = m_ctx.session.user.officeName;
+        in.userNumber = m_ctx.session.user.number;
+        in.userName = m_ctx.session.user.name;
+        w->open(in);
+    });
 }
 
 TsendListFrm *MessagingFeature::noticeList() const {
-    return m_noticeList;
+    return m_kakao ? m_kakao->noticeList() : nullptr;
 }
 
 } // namespace tdx

@@ -18,6 +18,7 @@ class TsmsFrm;
 class TselectsmsFrm;
 class Tgroup_smsFrm;
 class TsendListFrm;
+class TkakaoFrm;
 
 // The messaging feature: the SMS composers, the recipient picker, group SMS, the notice list and
 // AlimTalk, each as its window lands.
@@ -41,6 +42,8 @@ public:
     void alimTalk();
     // The open notice list, if any.
     TsendListFrm *noticeList() const;
+    // The AlimTalk window (created at its first use).
+    TkakaoFrm *kakaoWindow();
 
     // The windows (created at their first use); tests reach them here.
     Tsms1Frm *quickDialog();
@@ -69,7 +72,7 @@ private:
     QPointer<TsmsFrm> m_composer;
     QPointer<Tgroup_smsFrm> m_group;
     QPointer<SmsSend> m_bulk;
-    QPointer<TsendListFrm> m_noticeList;
+    QPointer<TkakaoFrm> m_kakao;
 };
 
 } // namespace tdx

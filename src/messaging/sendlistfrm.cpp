@@ -1,6 +1,8 @@
 #include "messaging/sendlistfrm.h"
 
 #include "messaging/core/noticeexport.h"
+#include "messaging/core/taximport.h"
+#include "messaging/nomathfrm.h"
 #include "service/textutil.h"
 #include "session/appcontext.h"
 #include "widgets/clicklabel.h"
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -34,6 +37,8 @@ const QString kError = QStringLiteral("오류");
 const QString kNotice = QStringLiteral("알림");
 const QString kAskSave = QStringLiteral("저장 하시겠습니까?");
 const QString kSearchHint = QStringLiteral("수신인(거래처명), 수신번호로 검색");
+// A PDF of the import without text, listed with the forms that match no row.
+const QString kUnreadable = QStringLiteral("(읽을 수 없는 파일)  파일명: ");
 
 QTableWidgetItem *cell(const QString &text) {
     auto *i = new QTableWidgetItem(text);
@@ -46,6 +51,11 @@ QTableWidgetItem *cell(const QString &text) {
 // The grid's header and slider go after this window's own part: they must no longer place the
 // bands, which reads the grid through this window.
 TsendListFrm::~TsendListFrm() {
+    // An import still running goes with the window; the messages it held are let out.
+    if (m_import) {
+        m_import->disconnect(this);
+        m_ctx.prompter.release();
+    }
     m_grid->horizontalHeader()->disconnect(this);
     m_grid->horizontalScrollBar()->disconnect(this);
 }
@@ -99,7 +109,8 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
     QPushButton *del =
         flatButton(QStringLiteral("행삭제"), QStringLiteral("deleteRowButton"), this);
     QPushButton *excel = flatButton(QStringLiteral("엑셀"), QStringLiteral("Image10"), this);
-    for (QPushButton *b : {mine, add, del, excel})
+    m_pdfButton = flatButton({}, QStringLiteral("Image2"), this);
+    for (QPushButton *b : {mine, add, del, excel, m_pdfButton})
         bar->addWidget(b);
     layout->addLayout(bar);
     auto *hint = plainLabel(
@@ -189,6 +200,7 @@ TsendListFrm::TsendListFrm(AppContext &ctx, Inputs inputs, QWidget *parent)
     connect(add, &QPushButton::clicked, this, &TsendListFrm::addRow);
     connect(del, &QPushButton::clicked, this, &TsendListFrm::deleteRow);
     connect(excel, &QPushButton::clicked, this, &TsendListFrm::Image10Click);
+    connect(m_pdfButton, &QPushButton::clicked, this, &TsendListFrm::Image2Click);
     connect(save, &QPushButton::clicked, this, &TsendListFrm::Image5Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -201,6 +213,13 @@ void TsendListFrm::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     if (!m_filled)
         fill();
+    // The import button shows which portal's forms the batch reads.
+    const bool local = TaxImport::localKind(m_kind->currentIndex() + 1);
+    const QPixmap picture(
+        m_ctx.file(local ? QStringLiteral("img/excel_w.gif") : QStringLiteral("img/excel_h.gif")));
+    m_pdfButton->setIcon(picture);
+    m_pdfButton->setIconSize(picture.size());
+    m_pdfButton->setText(picture.isNull() ? QStringLiteral("PDF 등록") : QString());
 }
 
 BatchHeader TsendListFrm::header() const {
@@ -309,6 +328,102 @@ void TsendListFrm::Image27Click() {
         m_directory = m_service.directory(m_in.userNumber);
         showRows(directoryRows(m_directory, true, m_in.userNumber));
     });
+}
+
+void TsendListFrm::Image2Click() {
+    if (m_import)
+        return;
+    QStringList files;
+    const bool chosen = m_service.reporter().guard(QStringLiteral("Image2Click"), [&] {
+        QString start = m_ctx.settings.read(QStringLiteral("dialog_path"));
+        if (start.isEmpty())
+            start = text::desktopFolder();
+        files = m_ctx.files.chooseFiles({}, start, QStringLiteral("pdf files (*.pdf)"), true);
+        if (!files.isEmpty())
+            m_ctx.settings.write(QStringLiteral("dialog_path"),
+                                 QFileInfo(files.first()).absolutePath());
+    });
+    if (!chosen || files.isEmpty())
+        return;
+
+    auto *run = new TaxImport(m_model, m_kind->currentIndex() + 1, this);
+    run->extractor().useServer(pdfExtractProgram(QFileInfo(m_ctx.executable).absolutePath()));
+    m_import = run;
+    // The loading panel: the name read last under "사업체명", the files done, and Cancel. The
+    // forms are read in a child process, so the window keeps answering meanwhile.
+    auto *loading = new QProgressDialog(this);
+    loading->setObjectName(QStringLiteral("loadingPanel"));
+    m_loadingName = plainLabel(loading, QStringLiteral("사업체명\n"));
+    m_loadingName->setObjectName(QStringLiteral("loadingName"));
+    m_loadingName->setAlignment(Qt::AlignCenter);
+    loading->setLabel(m_loadingName);
+    loading->setCancelButtonText(QStringLiteral("취소"));
+    loading->setRange(0, int(files.size()));
+    loading->setValue(0);
+    loading->setWindowModality(Qt::WindowModal);
+    loading->setMinimumDuration(0);
+    loading->setAutoReset(false);
+    loading->setAutoClose(false);
+    m_loading = loading;
+    connect(loading, &QProgressDialog::canceled, run, &TaxImport::cancel);
+    connect(run, &TaxImport::progress, this, [this](int done, const QString &name) {
+        if (!m_loading)
+            return;
+        m_loadingName->setText(QStringLiteral("사업체명\n") + name);
+        m_loading->setValue(done);
+    });
+    connect(run, &TaxImport::accountError, this, [this](const QString &) {
+        m_ctx.prompter.message(QStringLiteral("납부계좌 등록오류입니다. 확인해주세요."), kError,
+                               Icon::Warning);
+    });
+    connect(run, &TaxImport::readerFailed, this, [this](const QString &label, const QString &what) {
+        m_service.reporter().fail(label, what);
+    });
+    connect(run, &TaxImport::finished, this, &TsendListFrm::importFinished);
+    // What the forms have to say waits until the last one is read: a box must not stand in the
+    // way of the next file.
+    m_ctx.prompter.hold();
+    loading->show();
+    run->start(files);
+}
+
+void TsendListFrm::importFinished(const ImportOutcome &outcome) {
+    if (m_import)
+        m_import->deleteLater();
+    m_import = nullptr;
+    if (m_loading) {
+        m_loading->hide();
+        m_loading->deleteLater();
+    }
+    m_loadingName = nullptr;
+    // A file without text is recorded, and the office is told of it below with the mismatches.
+    for (const QString &f : outcome.failures)
+        m_service.reporter().fail(QStringLiteral("Image2Click2"), f);
+    m_model.refresh();
+    display_send_count();
+    m_ctx.prompter.release();
+    if (!outcome.notAForm.isEmpty()) {
+        m_ctx.prompter.message(QStringLiteral("파일 검증오류. 홈택스나 위택스에서 출력한 "
+                                              "pdf파일인지 다시 확인하세요."),
+                               {});
+        return;
+    }
+    if (outcome.cancelled)
+        return;
+    if (outcome.zeroAmount)
+        m_ctx.prompter.message(QStringLiteral("납부금액이 0인 건이 있습니다. 확인해주세요."), {});
+    QString report = outcome.report;
+    for (const QString &f : outcome.failedFiles)
+        report += kUnreadable + f + QStringLiteral("\r\n");
+    if (report.size() < 11) {
+        m_ctx.prompter.message(QStringLiteral("등록이 완료되었습니다."), QStringLiteral("완료"),
+                               Icon::Information);
+        return;
+    }
+    if (!m_nomath)
+        m_nomath = new TnomathFrm(this);
+    m_nomath->setReport(report);
+    m_nomath->open();
 }
 
 void TsendListFrm::addRow() {

@@ -3,8 +3,12 @@
 #include "messaging/core/noticelist.h"
 #include "messaging/core/noticemodel.h"
 #include "messaging/core/noticeservice.h"
+#include "messaging/core/taximport.h"
+#include "messaging/nomathfrm.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QProgressDialog>
 #include <array>
 
 class QComboBox;
@@ -37,6 +41,13 @@ public:
     void Image5Click();  // save
     void Image10Click(); // export
     void Image27Click(); // my customers
+    // The PDF import: chooses payment-form PDFs and fills the rows of their taxpayers while the
+    // loading panel shows the progress (Cancel stops after the file being read).
+    void Image2Click();
+    bool importing() const { return m_import != nullptr; }
+    QProgressDialog *loadingPanel() const { return m_loading; }
+    // The mismatch report of the last import that had one.
+    TnomathFrm *nomath() const { return m_nomath; }
     void addRow();
     void deleteRow();
     void search();
@@ -71,6 +82,7 @@ private:
     void buildFilePanel();
     bool overlayOpen() const;
     notice::BatchHeader header() const;
+    void importFinished(const notice::ImportOutcome &outcome);
     void showRows(QList<notice::NoticeRow> rows);
 
     AppContext &m_ctx;
@@ -108,6 +120,12 @@ private:
     int m_fileKind = 1;
 
     QString m_exported;
+
+    QPushButton *m_pdfButton;
+    QPointer<notice::TaxImport> m_import;
+    QPointer<QProgressDialog> m_loading;
+    QLabel *m_loadingName = nullptr;
+    QPointer<TnomathFrm> m_nomath;
 };
 
 } // namespace tdx

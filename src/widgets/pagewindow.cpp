@@ -57,10 +57,20 @@ PageWindow::PageWindow(const QString &title, QSize size, const BrowserFactory &b
 void PageWindow::showPage(const QUrl &page, QWidget *owner) {
     m_browser->navigate(page.isEmpty() ? QUrl(QStringLiteral("about:blank")) : page);
     QRect around = owner ? owner->frameGeometry() : QRect();
-    if (around.isEmpty())
-        if (const QScreen *s = QGuiApplication::primaryScreen())
-            around = s->availableGeometry();
-    move(around.center() - rect().center());
+    const QScreen *screen = around.isEmpty() ? nullptr : QGuiApplication::screenAt(around.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (around.isEmpty() && screen)
+        around = screen->availableGeometry();
+    QPoint at = around.center() - rect().center();
+    // Centred on a main window at the edge of the desktop the page would start off screen: it
+    // is kept inside the screen, its title bar first.
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - height())));
+    }
+    move(at);
     show();
     raise();
 }

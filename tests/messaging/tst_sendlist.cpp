@@ -1,5 +1,6 @@
 // The notice list window in the client: opened from the main view's link, filled from officesim,
 // ticked, checked, saved, reloaded and exported, with every message checked as shown.
+#include "messaging/kakaofrm.h"
 #include "messaging/messagingfeature.h"
 #include "messaging/sendlistfrm.h"
 #include "officesim/demodata.h"
@@ -63,13 +64,16 @@ class TestSendList : public QObject {
 private Q_SLOTS:
     void opensFromTheLinkAndFillsFromTheDirectory() {
         LoggedIn c(30);
-        const qint64 mark = c.rig.sim.journal().lastSeq();
-        // The main view's "알림톡 보내기".
+        // The main view's "알림톡 보내기" opens AlimTalk, whose new batch opens the list.
         auto *link =
             c.rig.client.windowWidget().findChild<QLabel *>(QStringLiteral("alimTalkLink"));
         QVERIFY(link);
         QCOMPARE(link->text(), QStringLiteral("알림톡 보내기"));
         QTest::mouseClick(link, Qt::LeftButton);
+        const qint64 mark = c.rig.sim.journal().lastSeq();
+        QTest::mouseClick(
+            c.rig.client.messaging().kakaoWindow()->findChild<QWidget *>(QStringLiteral("Image1")),
+            Qt::LeftButton);
         TsendListFrm *w = c.rig.client.messaging().noticeList();
         QVERIFY(w);
         QVERIFY(w->isVisible());

@@ -23,8 +23,14 @@ struct PdfText {
 // Cuts `pdftotext` output into lines: CR LF or LF ends a line; no empty line after the last end.
 QStringList pdfTextLines(const QByteArray &utf8);
 
+// The extractor program of ours that ships beside the client in executableDir, or empty when it
+// is not there.
+QString pdfExtractProgram(const QString &executableDir);
+
 // Extracts one file at a time; each ends with done(). A file that takes longer than the time-out
-// or prints more than the cap is stopped and reported as failed.
+// or prints more than the cap is stopped and reported as failed. With a server (our extractor
+// program) one child reads file after file; it is restarted after a file that stopped it. Without
+// one, or when it cannot be started, every file gets a `pdftotext` of its own.
 class PdfTextExtractor : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +41,13 @@ public:
     void setProgram(const QString &program) { m_program = program; }
     void setTimeout(int ms) { m_timeoutMs = ms; }
     void setOutputCap(qint64 bytes) { m_cap = bytes; }
+    // The long-lived extractor; empty for a process per file.
+    void useServer(const QString &program) { m_server = program; }
+    QString server() const { return m_server; }
+    // How many times the long-lived extractor was started (for tests of its restarts).
+    int serverStarts() const { return m_serverStarts; }
 
-    bool busy() const { return m_process != nullptr; }
+    bool busy() const { return m_process != nullptr || m_waiting; }
     // Starts on one file; false (and nothing runs) while another is still being read.
     bool start(const QString &pdfPath);
     // Stops the file being read; done() follows with an error.
@@ -46,8 +57,17 @@ Q_SIGNALS:
     void done(const tdx::notice::PdfText &text);
 
 private:
+    void startOwnProcess(const QString &pdfPath);
+    bool startOnServer(const QString &pdfPath);
+    void serverOutput();
+    void stopServer();
     void finish(const QString &error);
+    void deliver(const QString &error);
     QString m_program;
+    QString m_server;
+    QProcess *m_serverProcess = nullptr;
+    int m_serverStarts = 0;
+    bool m_waiting = false; // a file is with the server
     int m_timeoutMs = 30000;
     qint64 m_cap = 8 * 1024 * 1024;
     QProcess *m_process = nullptr;

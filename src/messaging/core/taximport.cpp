@@ -47,6 +47,7 @@ void TaxImport::onText(const PdfText &text) {
     ++m_at;
     if (!text.ok()) {
         m_outcome.failures << name + QStringLiteral(": ") + text.error;
+        m_outcome.failedFiles << name;
         Q_EMIT progress(int(m_at), QString());
         return next();
     }

@@ -19,6 +19,7 @@ struct ImportOutcome {
     bool zeroAmount = false; // some form's amount is exactly "0"
     QString report;          // the mismatch report, CR LF-terminated lines
     QStringList failures;    // "<file name>: <why>" for every file without text
+    QStringList failedFiles; // the names of those files, in the same order
     QString notAForm;        // the file that ended the run as no form of the expected kind
     bool cancelled = false;
 };

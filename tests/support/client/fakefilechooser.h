@@ -12,12 +12,11 @@ public:
     QString folder;
     QStringList files;
     QStringList captions;
-    QStringList starts;  // the folders the choosers opened in
+    QStringList starts;  // the folders the file choosers opened in
     QStringList filters; // the file choosers' filters
 
-    QString chooseFolder(const QString &caption, const QString &start) override {
+    QString chooseFolder(const QString &caption, const QString &) override {
         captions << caption;
-        starts << start;
         return folder;
     }
     QStringList chooseFiles(const QString &caption, const QString &start, const QString &filter,
