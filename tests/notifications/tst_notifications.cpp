@@ -481,6 +481,21 @@ private Q_SLOTS:
         n.refreshCount();
         QVERIFY(!n.toast()->isVisible());
         QCOMPARE(rig.ctx.view.notificationCount().value(), 1);
+
+        // Without the desk's message the five-minute count finds it.
+        QTimer &count = rig.timer(QStringLiteral("t_alrim"));
+        QVERIFY(count.isActive());
+        QCOMPARE(count.interval(), 300000);
+        QCOMPARE(simControl(rig.sim, QStringLiteral("/sim/notify?kind=quotation_s&name=%EC%B5%9C%"
+                                                    "EC%9C%A0%EB%82%98")),
+                 200);
+        QTest::qWait(300);
+        QVERIFY(!n.toast()->isVisible());
+        count.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(n.toast()->isVisible(), 10000);
+        QCOMPARE(lineText(*n.toast(), "kindText"), QStringLiteral("신고대행서비스 신청(최유나)"));
+        QCOMPARE(badge->text(), QStringLiteral("2"));
+        count.start(300000);
     }
 
     // Opening the tab lists the feed, marks the unread entries new this once and read at the
