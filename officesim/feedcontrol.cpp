@@ -141,8 +141,9 @@ QByteArray simFeedPanel(Server &server) {
                .arg(Demo::kUser);
     out += QStringLiteral("<form method=\"post\" action=\"/sim/update\" style=\"margin:4px 0\">"
                           "<input type=\"hidden\" name=\"back\" value=\"1\">published version "
-                          "<input name=\"version\" value=\"%1\" size=\"10\"> <button>publish"
-                          "</button></form>")
+                          "<input name=\"version\" value=\"%1\" size=\"10\">, its answer "
+                          "silent half way for <input name=\"stall\" value=\"0\" size=\"3\"> s "
+                          "<button>publish</button></form>")
                .arg(html::esc(server.options().version));
     return out.toUtf8();
 }
