@@ -70,7 +70,9 @@ CustomersTab *CustomersFeature::createTab(QWidget *parent) {
     connect(tab, &CustomersTab::quickSmsRequested, this,
             [this](const QString &mobile) { m_uses.messaging.quickSms(mobile); });
     connect(tab, &CustomersTab::recipientPickerRequested, this,
-            [this](const QString &m, const QRect &a) { m_uses.messaging.recipientPicker(m, a); });
+            [this](const QString &m, const QRect &a) {
+                m_uses.messaging.recipientPicker(m, a, RecipientTarget{});
+            });
     connect(tab, &CustomersTab::groupSmsRequested, this,
             [this] { m_uses.messaging.groupSms(m_list.selectedGroup().number); });
     connect(tab, &CustomersTab::smsAllRequested, this, [this] { m_uses.messaging.smsToAll(); });
@@ -256,10 +258,11 @@ void CustomersFeature::sms_to_customer(const QRect &item, const QString &target)
             if (target == QLatin1String("sms"))
                 m_uses.messaging.quickSms(numbers.first());
             else
-                m_uses.messaging.alimTalk();
+                m_uses.messaging.alimTalkFor(st.customer, numbers.first());
             return;
         }
-        m_uses.messaging.recipientPicker(mobiles, item);
+        m_uses.messaging.recipientPicker(
+            mobiles, item, RecipientTarget{target == QLatin1String("kakao"), st.customer});
         m_menu->setSecond(m_uses.popups.popup(PopupKind::RecipientPicker));
     });
 }
