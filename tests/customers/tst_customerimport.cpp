@@ -6,9 +6,9 @@
 #include "officesim/demodata.h"
 #include "officesim/store.h"
 #include "officesim/wireclient.h"
+#include "support/cputime.h"
 #include "support/officesimfixture.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,9 +20,9 @@
 using namespace tdx;
 using namespace tdx::customerimport;
 
-// How soon a hostile file must be refused. The sanitizers slow every byte read several times
-// over, and their suite runs side by side: the bound grows with them, and stays far below what
-// inflating or reading such a file whole would take.
+// How much work refusing a hostile file may take (processor time, so a busy machine does not
+// stretch it). The sanitizers slow every byte read several times over: the bound grows with them,
+// and stays far below what inflating or reading such a file whole would take.
 #ifdef __SANITIZE_ADDRESS__
 constexpr qint64 kQuickMs = 15000;
 #else
@@ -272,12 +272,11 @@ private Q_SLOTS:
         const QString huge =
             xls(QStringLiteral("huge.xls"), QJsonArray{QJsonValue(c(1, 1, QStringLiteral("a")))},
                 QJsonArray{65536, 256});
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 before = test::processCpuMs();
         sheet = xlsx::readWorkbook(huge);
         QVERIFY(!sheet.ok);
         QCOMPARE(sheet.error, u8("엑셀파일의 행이 너무 많아 읽을 수 없습니다."));
-        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(test::processCpuMs() - before < kQuickMs);
 
         const QString text = m_dir.filePath(QStringLiteral("text.xls"));
         {
@@ -368,12 +367,11 @@ private Q_SLOTS:
         QCOMPARE(tooMany.error, u8("엑셀파일이 너무 커서 읽을 수 없습니다."));
 
         for (const auto &c : cases) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 before = test::processCpuMs();
             const xlsx::ReadResult r = xlsx::readActiveSheet(c.path);
             QVERIFY2(!r.ok, qPrintable(c.path));
             QVERIFY2(r.error == u8(c.message), qPrintable(c.path + u' ' + r.error));
-            QVERIFY2(timer.elapsed() < kQuickMs, qPrintable(c.path));
+            QVERIFY2(test::processCpuMs() - before < kQuickMs, qPrintable(c.path));
             // Nothing stays open: the file can be replaced right away.
             if (QFile::exists(c.path)) {
                 QVERIFY(QFile::remove(c.path));

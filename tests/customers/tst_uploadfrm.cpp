@@ -13,8 +13,8 @@
 #include "officesim/wireclient.h"
 #include "platform/web/webenginebrowser.h"
 #include "support/client/clientrig.h"
+#include "support/cputime.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -449,10 +449,9 @@ private Q_SLOTS:
         }
         TuploadFrm w(m_rig->ctx, RecordingPage::factory());
         w.show();
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 before = processCpuMs();
         importFile(w, layout, m_dir.filePath(file));
-        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(processCpuMs() - before < 3000);
         QCOMPARE(m_rig->prompter.prompts(), QList<P::Prompt>{P::msg(message, {})});
         QVERIFY(page(w).posts.isEmpty());
         QVERIFY(!w.findChild<QWidget *>(QStringLiteral("progressPanel"))->isVisible());
