@@ -169,7 +169,14 @@ bool TuploadFrm::importWorkbook() {
         m_ctx.prompter.message(kNoFile, {});
         return false;
     }
-    const Layout layout = selectedLayout();
+    return importFrom(path, selectedLayout());
+}
+
+bool TuploadFrm::importFrom(const QString &path, Layout layout) {
+    // A failed registration posts the register again as it was read, whatever the boxes show
+    // by then.
+    m_lastPath = path;
+    m_lastLayout = layout;
     m_reading = true;
     m_cancelled = false;
     m_file->setEnabled(false);
@@ -229,6 +236,10 @@ void TuploadFrm::upload() {
 }
 
 void TuploadFrm::duplicateCheck() {
+    if (m_path->text().trimmed().isEmpty()) {
+        m_ctx.prompter.message(kNoFile, {});
+        return;
+    }
     runPageScript(customerimport::kDuplicateScript);
 }
 
@@ -260,7 +271,8 @@ void TuploadFrm::titleChanged(const QString &title) {
         m_ctx.prompter.message(QStringLiteral("거래처 등록 실패"), QStringLiteral("오류"),
                                Icon::Error);
         // The page shows the register's preview again.
-        importWorkbook();
+        if (!m_reading && !m_lastPath.isEmpty())
+            importFrom(m_lastPath, m_lastLayout);
         return;
     }
 }

@@ -50,6 +50,7 @@ protected:
     void done(int result) override;
 
 private:
+    bool importFrom(const QString &path, customerimport::Layout layout);
     void runPageScript(const char *function);
     void titleChanged(const QString &title);
     void showProgress(bool shown);
@@ -67,6 +68,9 @@ private:
     bool m_loaded = false;
     bool m_reading = false;
     bool m_cancelled = false;
+    // What the last import read: a failed registration posts it again.
+    QString m_lastPath;
+    customerimport::Layout m_lastLayout{};
 };
 
 } // namespace tdx

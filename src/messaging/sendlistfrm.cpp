@@ -338,7 +338,7 @@ void TsendListFrm::Image2Click() {
         QString start = m_ctx.settings.read(QStringLiteral("dialog_path"));
         if (start.isEmpty())
             start = text::desktopFolder();
-        files = m_ctx.files.chooseFiles({}, start, QStringLiteral("pdf files (*.pdf)"), true);
+        files = m_ctx.files.chooseFiles({}, start, QStringLiteral("pdf files |*.pdf;"), true);
         if (!files.isEmpty())
             m_ctx.settings.write(QStringLiteral("dialog_path"),
                                  QFileInfo(files.first()).absolutePath());

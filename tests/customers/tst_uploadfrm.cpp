@@ -471,7 +471,8 @@ private Q_SLOTS:
         const P::Prompt noFile = P::msg(u8("업로드할 파일을 먼저 선택하세요."), {});
         QTest::mouseClick(button(w, "uploadButton"), Qt::LeftButton);
         QVERIFY(!w.importWorkbook());
-        QCOMPARE(m_rig->prompter.prompts(), (QList<P::Prompt>{noFile, noFile}));
+        button(w, "dupButton")->click();
+        QCOMPARE(m_rig->prompter.prompts(), (QList<P::Prompt>{noFile, noFile, noFile}));
         QVERIFY(p.scripts.isEmpty());
         QVERIFY(p.posts.isEmpty());
 
@@ -501,6 +502,8 @@ private Q_SLOTS:
         QCOMPARE(w.uploadState(), 1);
         p.say(QStringLiteral("customer"));
         QCOMPARE(w.uploadState(), 1);
+        // The register goes again as it was read, though another layout is ticked by now.
+        radio(w, 1)->setChecked(true);
         p.say(QStringLiteral("fail"));
         QCOMPARE(w.uploadState(), 2);
         QCOMPARE(m_rig->prompter.prompts(),
@@ -637,6 +640,7 @@ private Q_SLOTS:
                                       {{QStringLiteral("m_com"), u8("새거래처")},
                                        {QStringLiteral("m_tel"), QStringLiteral("0212345999")},
                                        {QStringLiteral("m_use"), QStringLiteral("1")}});
+            w.findChild<QLineEdit *>(QStringLiteral("pathEdit"))->setText(QStringLiteral("a.xlsx"));
             button(w, "dupButton")->click();
             page(w).say(QStringLiteral("complete"));
         });

@@ -567,6 +567,37 @@ private Q_SLOTS:
         sim.route(path, real);
     }
 
+    // A second click, or another period, while the checks wait for the service does nothing.
+    void sendTakesNoOtherCommandWhileChecking() {
+        Desk d(QDateTime(QDate(2026, 7, 15), QTime(10, 0)));
+        d.addBatch(1, QStringLiteral("2026년 1기 확정"),
+                   {{QStringLiteral("가나상사"),
+                     QStringLiteral("1208147521"),
+                     QStringLiteral("010-1111-2222"),
+                     QStringLiteral("1000"),
+                     QStringLiteral("0126"),
+                     {}}});
+        TkakaoFrm *w = d.open();
+        const qint64 before = d.rig.sim.journal().lastSeq();
+        bool locked = false;
+        // Runs while the first check's request is on its way.
+        QTimer::singleShot(0, w, [&] {
+            locked = !Desk::child<QWidget>(w, "s_gubun")->isEnabled() &&
+                     !Desk::child<QWidget>(w, "s_sigi")->isEnabled();
+            w->core().Image3Click();
+            w->core().set_sigi(2);
+        });
+        d.rig.prompter.answer(Prompter::Answer::Cancel);
+        Desk::click(w, "Image3");
+        QVERIFY(locked);
+        QCOMPARE(d.rig.kindsSince(before), strs({"dup_kakao_list", "check_kakao_list"}));
+        QCOMPARE(d.rig.prompter.last(),
+                 P::question(QStringLiteral("1건에 대한 알림톡을 발송하시겠습니까?"),
+                             QStringLiteral("발송")));
+        QCOMPARE(w->core().kind(), 1);
+        QVERIFY(Desk::child<QWidget>(w, "s_gubun")->isEnabled());
+    }
+
     void shippedTemplatesReachTheDataFolder() {
         // An installed program writes elsewhere than it was installed: a shipped template is put
         // in the data folder on its first use.

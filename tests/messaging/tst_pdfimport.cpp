@@ -214,6 +214,7 @@ private Q_SLOTS:
         QVERIFY(b.waitDone());
         // The first dialog opened on the desktop, the next in the folder chosen before.
         QCOMPARE(b.rig.files.starts, QStringList({text::desktopFolder(), b.dir.path()}));
+        QCOMPARE(b.rig.files.filters.last(), QStringLiteral("pdf files |*.pdf;"));
         QVERIFY(b.rig.prompter.prompts().isEmpty());
         QVERIFY(b.w->nomath());
         QCOMPARE(b.w->nomath()->report(),

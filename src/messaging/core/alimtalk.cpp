@@ -60,6 +60,8 @@ void AlimTalk::shown() {
 }
 
 void AlimTalk::set_sigi(int kind) {
+    if (m_busy)
+        return;
     m_service.reporter().guard(QStringLiteral("set_sigi"), [&] {
         if (kind < 1 || kind > notice::taxKinds().size())
             fail(QStringLiteral("no tax kind ") + QString::number(kind));
@@ -74,7 +76,7 @@ void AlimTalk::set_sigi(int kind) {
 }
 
 void AlimTalk::selectPeriod(int index) {
-    if (index < 0 || index >= m_periods.size() || index == m_periodIndex)
+    if (m_busy || index < 0 || index >= m_periods.size() || index == m_periodIndex)
         return;
     m_periodIndex = index;
     refresh();
@@ -292,23 +294,40 @@ bool AlimTalk::check_kakao_send() {
 void AlimTalk::Image3Click() {
     if (m_busy)
         return;
+    // While the checks wait for the service the window takes no other command: a second send or
+    // another period cannot slip in between the checks and the dispatch. The question itself is
+    // modal.
+    const QPointer<AlimTalk> alive(this);
+    setBusy(true);
+    const bool checked = sendable();
+    if (!alive)
+        return;
+    setBusy(false);
+    if (!checked)
+        return;
+    if (!m_ctx.prompter.confirm(totalText() + QStringLiteral("에 대한 알림톡을 발송하시겠습니까?"),
+                                QStringLiteral("발송")))
+        return;
+    dispatch();
+}
+
+bool AlimTalk::sendable() {
     if (m_reloadPending) {
         // The last dispatch went unanswered: what is still unsent is read before anything goes.
         get_list_data();
         if (m_reloadPending) {
             m_ctx.prompter.message(kUnknown, kNotice, Icon::Warning);
-            return;
+            return false;
         }
     }
     if (m_batches.isEmpty()) {
         m_ctx.prompter.message(kNoRecipient, kError, Icon::Warning);
-        return;
+        return false;
     }
-    if (!dup_kakao_send() || !check_kakao_send())
-        return;
-    if (!m_ctx.prompter.confirm(totalText() + QStringLiteral("에 대한 알림톡을 발송하시겠습니까?"),
-                                QStringLiteral("발송")))
-        return;
+    return dup_kakao_send() && check_kakao_send();
+}
+
+void AlimTalk::dispatch() {
     setBusy(true);
     KakaoService::Dispatch d;
     const bool built = m_service.reporter().guard(QStringLiteral("Image3Click2"), [&] {

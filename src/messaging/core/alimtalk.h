@@ -97,6 +97,9 @@ private:
     bool writeReport(const QString &text);
     bool dup_kakao_send();
     bool check_kakao_send();
+    // The send's steps: the checks before the question (false: nothing goes), then the dispatch.
+    bool sendable();
+    void dispatch();
     KakaoService::Key key() const;
 
     AppContext &m_ctx;
