@@ -134,6 +134,16 @@ struct Desk {
         s.db().commit();
         return seq;
     }
+    // One customer's batch of the first VAT period of 2026.
+    qint64 addOneRowBatch() {
+        return addBatch(1, QStringLiteral("2026년 1기 확정"),
+                        {{QStringLiteral("가나상사"),
+                          QStringLiteral("1208147521"),
+                          QStringLiteral("010-1111-2222"),
+                          QStringLiteral("1000"),
+                          QStringLiteral("0126"),
+                          {}}});
+    }
     // What officesim delivered: "number|message" per message, in order.
     QStringList delivered() {
         QStringList out;
@@ -537,13 +547,7 @@ private Q_SLOTS:
 
     void refusedDispatchLeavesTheBatches() {
         Desk d(QDateTime(QDate(2026, 7, 15), QTime(10, 0)));
-        d.addBatch(1, QStringLiteral("2026년 1기 확정"),
-                   {{QStringLiteral("가나상사"),
-                     QStringLiteral("1208147521"),
-                     QStringLiteral("010-1111-2222"),
-                     QStringLiteral("1000"),
-                     QStringLiteral("0126"),
-                     {}}});
+        d.addOneRowBatch();
         officesim::Server &sim = d.rig.sim.server();
         const QString path = QStringLiteral("/Tandrivox/get_data.php");
         const officesim::Handler real = sim.handler(path);
@@ -570,13 +574,7 @@ private Q_SLOTS:
     // A second click, or another period, while the checks wait for the service does nothing.
     void sendTakesNoOtherCommandWhileChecking() {
         Desk d(QDateTime(QDate(2026, 7, 15), QTime(10, 0)));
-        d.addBatch(1, QStringLiteral("2026년 1기 확정"),
-                   {{QStringLiteral("가나상사"),
-                     QStringLiteral("1208147521"),
-                     QStringLiteral("010-1111-2222"),
-                     QStringLiteral("1000"),
-                     QStringLiteral("0126"),
-                     {}}});
+        d.addOneRowBatch();
         TkakaoFrm *w = d.open();
         const qint64 before = d.rig.sim.journal().lastSeq();
         bool locked = false;
