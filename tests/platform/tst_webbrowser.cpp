@@ -2,6 +2,7 @@
 #include "platform/web/webenginemodule.h"
 #include "support/officesimfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,6 +10,33 @@
 
 using namespace tdx;
 using tdx::test::OfficesimFixture;
+
+// The engine's page processes below this one: the engine's zygote forks a renderer for each
+// page process it needs (they keep the zygote's command line, so they are told by their parent).
+static int renderers() {
+    QHash<qint64, qint64> parents;
+    QHash<qint64, QByteArray> lines;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 id = pid.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!number || !stat.open(QIODevice::ReadOnly) || !cmd.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        parents.insert(id,
+                       fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+        lines.insert(id, cmd.readAll());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    int count = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        const qint64 zygote = it.value();
+        if (parents.value(zygote) == self && lines.value(zygote).contains("--type=zygote"))
+            ++count;
+    }
+    return count;
+}
 
 static officesim::Response page(const QByteArray &script) {
     return officesim::Response::html("<html><head><title>start</title></head><body>"
@@ -44,6 +72,31 @@ private Q_SLOTS:
         QSignalSpy titles(browser, &EmbeddedBrowser::titleChanged);
         browser->navigate(QUrl(sim.httpBase() + QStringLiteral("/t/hello.html")));
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("hello")}), 20000);
+    }
+
+    // The hidden Centrex window and the pop-ups are pages of the same office: they share the one
+    // default profile and one renderer process instead of one each.
+    void pagesOfOneSiteShareARenderer() {
+        OfficesimFixture sim;
+        QVERIFY(sim.ok());
+        sim.server().route(QStringLiteral("/t/one.html"), [](const officesim::Request &) {
+            return page("document.title='one';");
+        });
+        sim.server().route(QStringLiteral("/t/two.html"), [](const officesim::Request &) {
+            return page("document.title='two';");
+        });
+        QWidget host;
+        QList<std::shared_ptr<QSignalSpy>> loaded;
+        for (int i = 0; i < 4; ++i) {
+            EmbeddedBrowser *p = WebEngineBrowser::create(&host);
+            loaded << std::make_shared<QSignalSpy>(p, &EmbeddedBrowser::loadFinished);
+            p->navigate(QUrl(sim.httpBase() + (i % 2 ? QStringLiteral("/t/two.html")
+                                                     : QStringLiteral("/t/one.html"))));
+        }
+        for (const auto &spy : std::as_const(loaded))
+            QTRY_VERIFY_WITH_TIMEOUT(!spy->isEmpty(), 20000);
+        // One for the site (one each would be four), and at most a spare the engine keeps ready.
+        QVERIFY2(renderers() <= 2, qPrintable(QString::number(renderers())));
     }
 
     // Without a usable module (none there, or a file that is no module) every page is an empty

@@ -21,14 +21,25 @@ namespace tdx {
 namespace {
 
 // The engine draws its pages through a context shared with the program's windows, made before
-// the engine is loaded (made at the first page instead of at the start: a program that never
-// shows a page never makes it).
+// the engine is loaded. Made here, at the first page, and not by setting
+// Qt::AA_ShareOpenGLContexts before the application starts: that makes the application create
+// the context at once, and on an X desktop it loads the OpenGL driver (about 60 MB more at the
+// login view, measured under Xvfb with Mesa) whether or not a page is ever shown.
+QOpenGLContext *ourShareContext = nullptr;
+
+void dropShareContext() {
+    qt_gl_set_global_share_context(nullptr);
+    delete ourShareContext;
+    ourShareContext = nullptr;
+}
+
 void shareOpenGlContexts() {
     if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(qApp))
         return;
-    auto *context = new QOpenGLContext(qApp);
-    context->create();
-    qt_gl_set_global_share_context(context);
+    ourShareContext = new QOpenGLContext;
+    ourShareContext->create();
+    qt_gl_set_global_share_context(ourShareContext);
+    qAddPostRoutine(dropShareContext);
 }
 
 } // namespace

@@ -30,6 +30,21 @@ protected:
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 };
 
+// The pages of one site (the office's service, the Centrex host) share one renderer process
+// instead of one each: the hidden Centrex window and the pop-ups are the same office's pages.
+// Read by the engine when it starts, that is before the first view.
+void shareRenderers() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QByteArray flag = "--process-per-site";
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.split(' ').contains(flag))
+        return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? flag : flags + ' ' + flag);
+}
+
 class QtWebEngineView final : public tdx::WebEngineView {
 public:
     QtWebEngineView(QWidget *parent, const Handlers &handlers)
@@ -120,5 +135,6 @@ private:
 
 extern "C" Q_DECL_EXPORT tdx::WebEngineView *
 tdx_web_engine_view_1(QWidget *parent, const tdx::WebEngineView::Handlers *handlers) {
+    shareRenderers();
     return new QtWebEngineView(parent, handlers ? *handlers : tdx::WebEngineView::Handlers{});
 }
