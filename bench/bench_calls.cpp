@@ -1,9 +1,13 @@
 // Appending one page of 20 calls to the calls tab's list when it is empty and when 49,980 calls
 // are loaded (a user who has clicked "더보기" 2,499 times): the list must not slow down as it
 // grows — the model alone, and the list on screen (its layout and paint after the append).
+// The notifications feed is painted by the same list: a feed of 5,000 entries is built and
+// scrolled as one of 60.
 #include "benchutil.h"
 #include "calls/callstab.h"
 #include "calls/core/calllist.h"
+#include "notifications/core/feed.h"
+#include "notifications/feedtab.h"
 #include "service/responsetable.h"
 #include "service/textutil.h"
 #include "widgets/paintedlist.h"
@@ -60,6 +64,64 @@ template <typename Append> static std::pair<double, double> earlyAndLate(int pag
         return v[v.size() / 2];
     };
     return {median(early), median(late)};
+}
+
+// An "alrim" answer of `entries` notifications, ten a day.
+static tdx::ResponseTable feedOf(int entries) {
+    QByteArray json = "{\"return\":[";
+    const char *kinds[] = {"ooo_q", "velmo_a", "quotation_k", "trans_s"};
+    for (int i = 0; i < entries; ++i)
+        json += QStringLiteral("%1{\"rvalue\":\"%2\",\"a_date\":\"%3 09:00:00\","
+                               "\"name\":\"%4\",\"seq\":\"%5\"}")
+                    .arg(i ? QStringLiteral(",") : QString(), QLatin1String(kinds[i % 4]),
+                         QDate(2026, 12, 11).addDays(-i / 10).toString(Qt::ISODate),
+                         QString::fromUtf8(tdx::text::formEncode(
+                             QStringLiteral("(주)늘푸른엔지니어링 김민준%1").arg(i).toUtf8())),
+                         QString::number(i))
+                    .toUtf8();
+    tdx::ResponseTable t;
+    tdx::flatten(json + "]}", t);
+    return t;
+}
+
+static void benchFeed() {
+    const auto feedOnScreen = [](tdx::notifications::FeedModel &m) {
+        QListView *v = tdx::paintedList(QStringLiteral("alrimList"), nullptr);
+        v->setModel(&m);
+        v->setItemDelegate(new tdx::FeedDelegate(QCoreApplication::applicationDirPath(), v));
+        v->resize(330, 440);
+        v->show();
+        return v;
+    };
+    const tdx::ResponseTable many = feedOf(5000), few = feedOf(60);
+    tdx::notifications::FeedModel manyModel, fewModel;
+    QListView *manyView = feedOnScreen(manyModel), *fewView = feedOnScreen(fewModel);
+    // display_alrim_data: the rows set, laid out and the first screen painted.
+    const auto build = [](tdx::notifications::FeedModel &m, QListView *v,
+                          const tdx::ResponseTable &answer) {
+        return bench::medianMs(5, [&] {
+            m.setFeed(answer, {});
+            v->doItemsLayout();
+            (void)v->viewport()->grab();
+        });
+    };
+    const double buildMany = build(manyModel, manyView, many);
+    build(fewModel, fewView, few);
+    bench::print("feedview_build_5k_ms", buildMany);
+    const auto scrollMs = [](QListView *v) {
+        QScrollBar *bar = v->verticalScrollBar();
+        const int middle = bar->maximum() / 2;
+        int step = 0;
+        return bench::medianMs(101, [&] {
+            bar->setValue(middle + 35 * (++step % 4));
+            (void)v->viewport()->grab();
+        });
+    };
+    const double scrollMany = scrollMs(manyView), scrollFew = scrollMs(fewView);
+    bench::print("feedview_scroll_5k_ms", scrollMany);
+    bench::print("feedview_scroll_5k_vs_60", scrollMany / scrollFew);
+    delete manyView;
+    delete fewView;
 }
 
 int main(int argc, char *argv[]) {
@@ -123,5 +185,6 @@ int main(int argc, char *argv[]) {
     delete small;
     const bool whole = model.callCount() == kPages * 20 && shown.callCount() == kPages * 20;
     delete view;
+    benchFeed();
     return whole ? 0 : 1;
 }

@@ -28,10 +28,12 @@ Response outcome(bool ok, const QString &what, const Request &r) {
 const char *const kKinds[] = {"ooo_q",       "ooo_a",       "velmo_q", "velmo_a",
                               "quotation_k", "quotation_s", "trans_s", "trans_e"};
 
-// What the server publishes besides the version: whether the next package downloads come
-// broken (their bytes differ from the manifest).
+// How the server publishes besides the version: whether the next package downloads come
+// broken (their bytes differ from the manifest), and how long the version's answer falls silent
+// half way (a service that hangs).
 struct Release {
     int brokenDownloads = 0;
+    int versionStallMs = 0;
 };
 
 } // namespace
@@ -84,13 +86,25 @@ void registerFeedControl(Server &server) {
             s->line().peerMessage(tel, QStringLiteral("igwan"), QStringLiteral("0000"));
         return outcome(true, QStringLiteral("notify"), r);
     });
+    server.route(QStringLiteral("/Tandrivox/version.txt"), [s, release](const Request &) {
+        Response out = Response::text(s->options().version.toUtf8());
+        if (release->versionStallMs > 0) {
+            out.pauses = 1;
+            out.pauseMs = release->versionStallMs;
+        }
+        return out;
+    });
     // The published release: "version" changes it, "broken" = how many package downloads come
-    // with bytes that do not match the manifest.
+    // with bytes that do not match the manifest, "stall" = seconds of silence in the middle of
+    // every version answer from now on (0 ends it).
     server.route(QStringLiteral("/sim/update"), [s, release](const Request &r) {
         if (!r.value("version").isEmpty())
             s->setVersion(r.value("version"));
         if (!r.value("broken").isEmpty())
             release->brokenDownloads = qMax(0, r.value("broken").toInt());
+        if (!r.value("stall").isEmpty())
+            release->versionStallMs =
+                int(qBound(0.0, r.value("stall").toDouble() * 1000, 600000.0));
         return outcome(true, QStringLiteral("update"), r);
     });
     server.route(QStringLiteral("/Tandrivox/update/update.txt"), [s](const Request &) {
@@ -127,8 +141,9 @@ QByteArray simFeedPanel(Server &server) {
                .arg(Demo::kUser);
     out += QStringLiteral("<form method=\"post\" action=\"/sim/update\" style=\"margin:4px 0\">"
                           "<input type=\"hidden\" name=\"back\" value=\"1\">published version "
-                          "<input name=\"version\" value=\"%1\" size=\"10\"> <button>publish"
-                          "</button></form>")
+                          "<input name=\"version\" value=\"%1\" size=\"10\">, its answer "
+                          "silent half way for <input name=\"stall\" value=\"0\" size=\"3\"> s "
+                          "<button>publish</button></form>")
                .arg(html::esc(server.options().version));
     return out.toUtf8();
 }

@@ -21,8 +21,6 @@ namespace officesim {
 
 Server::Server(QObject *parent)
     : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {
-    route(QStringLiteral("/Tandrivox/version.txt"),
-          [this](const Request &) { return Response::text(m_options.version.toUtf8()); });
     m_service = std::make_unique<Service>(*this);
     m_line = new Line(*this);
     registerLineControl(*this, *m_line);

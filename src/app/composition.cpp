@@ -45,6 +45,8 @@ void connectRequests(Requests &r, TelephonyFeature &telephony, CallsFeature &cal
     QObject::connect(&r, &Requests::groupSmsRequested, &messaging, &MessagingFeature::groupSms);
     QObject::connect(&r, &Requests::smsToAllRequested, &messaging, &MessagingFeature::smsToAll);
     QObject::connect(&r, &Requests::alimTalkRequested, &messaging, &MessagingFeature::alimTalk);
+    QObject::connect(&r, &Requests::alimTalkForRequested, &messaging,
+                     &MessagingFeature::alimTalkFor);
 
     QObject::connect(&r, &Requests::cardRequested, &customers, &CustomersFeature::openCard);
     QObject::connect(&r, &Requests::newCardRequested, &customers, &CustomersFeature::openNewCard);

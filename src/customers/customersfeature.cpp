@@ -8,6 +8,7 @@
 #include "customers/groupfrm.h"
 #include "customers/mgroupfrm.h"
 #include "customers/rmenufrm.h"
+#include "customers/uploadfrm.h"
 #include "customers/zipfrm.h"
 #include "platform/web/webenginebrowser.h"
 #include "widgets/clicklabel.h"
@@ -69,7 +70,9 @@ CustomersTab *CustomersFeature::createTab(QWidget *parent) {
     connect(tab, &CustomersTab::quickSmsRequested, this,
             [this](const QString &mobile) { m_uses.messaging.quickSms(mobile); });
     connect(tab, &CustomersTab::recipientPickerRequested, this,
-            [this](const QString &m, const QRect &a) { m_uses.messaging.recipientPicker(m, a); });
+            [this](const QString &m, const QRect &a) {
+                m_uses.messaging.recipientPicker(m, a, RecipientTarget{});
+            });
     connect(tab, &CustomersTab::groupSmsRequested, this,
             [this] { m_uses.messaging.groupSms(m_list.selectedGroup().number); });
     connect(tab, &CustomersTab::smsAllRequested, this, [this] { m_uses.messaging.smsToAll(); });
@@ -255,10 +258,11 @@ void CustomersFeature::sms_to_customer(const QRect &item, const QString &target)
             if (target == QLatin1String("sms"))
                 m_uses.messaging.quickSms(numbers.first());
             else
-                m_uses.messaging.alimTalk();
+                m_uses.messaging.alimTalkFor(st.customer, numbers.first());
             return;
         }
-        m_uses.messaging.recipientPicker(mobiles, item);
+        m_uses.messaging.recipientPicker(
+            mobiles, item, RecipientTarget{target == QLatin1String("kakao"), st.customer});
         m_menu->setSecond(m_uses.popups.popup(PopupKind::RecipientPicker));
     });
 }
@@ -390,7 +394,23 @@ void CustomersFeature::groupEditorClosed(const QString &group) {
 }
 
 void CustomersFeature::importCustomers() {
-    notBuiltYet("Excel import");
+    if (m_upload)
+        return;
+    if (m_tab)
+        m_tab->hideMenuPanel();
+    TuploadFrm upload(m_ctx, m_browsers, m_tab ? m_tab->window() : nullptr);
+    connect(&upload, &TuploadFrm::consoleRequested, this,
+            [this] { m_uses.console.openConsolePage(pageclass::Customers); });
+    m_upload = &upload;
+    const int result = upload.exec();
+    m_upload = nullptr;
+    if (result != QDialog::Accepted)
+        return;
+    // The registered customers, their counters and groups: the lists load again.
+    m_ctx.mainFrm().guard(QStringLiteral("importCustomers"), [&] {
+        if (loadUser() == LoginSteps::User::Ok)
+            loadFirstPage();
+    });
 }
 
 void CustomersFeature::staffList() {

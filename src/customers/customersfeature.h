@@ -22,6 +22,7 @@ class TempFrm;
 class TgroupFrm;
 class TmgroupFrm;
 class TrmenuFrm;
+class TuploadFrm;
 class PopupHost;
 
 // The customer directory: the customers tab, the phone directory, the caller lookup, and (as
@@ -73,7 +74,9 @@ public:
     void openGroupEditor(const QString &path, const QString &group);
     // Tests hand the editor a browser without a web engine.
     void setBrowserFactory(BrowserFactory browsers) { m_browsers = std::move(browsers); }
+    // The register import, modal; when it registered customers the lists load again.
     void importCustomers();
+    TuploadFrm *openImport() const { return m_upload; }
     void staffList();
 
     // Feature
@@ -97,6 +100,7 @@ private:
     QPointer<CustomersTab> m_tab;
     TcustomerFrm *m_card = nullptr;
     TempFrm *m_staffList = nullptr;
+    TuploadFrm *m_upload = nullptr;
     QPointer<TrmenuFrm> m_menu;
     QPointer<TgroupFrm> m_groupPopup;
     QPointer<TmgroupFrm> m_editor;

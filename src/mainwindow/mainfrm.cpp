@@ -37,7 +37,8 @@ TmainFrm::TmainFrm(AppContext &ctx, Features features, Uses uses, QWidget *paren
     setWindowIcon(QIcon(ctx.file(QStringLiteral("img/tandrivox.png"))));
     const QList<LinkContribution> links = gather(m_features, &Feature::links);
     m_loginView = new LoginView(ctx, m_flow, links, this);
-    m_mainView = new MainView(ctx, uses, gather(m_features, &Feature::tabs), links, this);
+    m_mainView = new MainView(ctx, uses, gather(m_features, &Feature::tabs), links,
+                              gather(m_features, &Feature::actions), this);
     buildNotices();
     showLoginView();
 

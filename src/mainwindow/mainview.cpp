@@ -31,7 +31,8 @@ template <typename T> void sortByOrder(QList<T> &items) {
 } // namespace
 
 MainView::MainView(AppContext &ctx, Uses uses, QList<TabContribution> tabs,
-                   const QList<LinkContribution> &links, QWidget *parent)
+                   const QList<LinkContribution> &links, const QList<ActionContribution> &actions,
+                   QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_uses(uses), m_tabs(std::move(tabs)) {
     setObjectName(QStringLiteral("mainView"));
     setFixedSize(kSize);
@@ -44,7 +45,7 @@ MainView::MainView(AppContext &ctx, Uses uses, QList<TabContribution> tabs,
     for (const TabContribution &t : std::as_const(m_tabs))
         m_pages->addWidget(t.create(m_pages));
     buildStrip(links);
-    buildBars();
+    buildBars(actions);
     buildPanels();
 
     ViewState &view = m_ctx.view;
@@ -109,7 +110,7 @@ void MainView::buildStrip(const QList<LinkContribution> &links) {
     }
 }
 
-void MainView::buildBars() {
+void MainView::buildBars(const QList<ActionContribution> &actions) {
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("topBar"));
     top->setGeometry(kStripWidth, 0, kSize.width() - kStripWidth, 46);
@@ -161,7 +162,7 @@ void MainView::buildBars() {
         std::function<void()> clicked;
     } buttons[] = {
         {u"로그아웃", "logoutButton", 4, 56, [this] { Q_EMIT logoutRequested(); }},
-        {u"업데이트", "updateButton", 62, 56, [] { notBuiltYet("update"); }},
+        {u"업데이트", "updateButton", 62, 56, {}},
         {u"원격지원", "remoteButton", 120, 56,
          [this] {
              m_ctx.launcher.openUrl(
@@ -170,10 +171,17 @@ void MainView::buildBars() {
         {u"설정", "settingsButton", 178, 40, [this] { Q_EMIT settingsRequested(); }},
     };
     for (const auto &b : buttons) {
-        QPushButton *button =
-            flatButton(QString::fromUtf16(b.text), QString::fromLatin1(b.name), bottom);
+        const QString name = QString::fromLatin1(b.name);
+        QPushButton *button = flatButton(QString::fromUtf16(b.text), name, bottom);
         button->setGeometry(b.x, 8, b.width, 24);
-        connect(button, &QPushButton::clicked, this, b.clicked);
+        // A button without a handler of its own does what a feature gives it.
+        std::function<void()> clicked = b.clicked;
+        for (const ActionContribution &a : actions)
+            if (!clicked && a.name == name)
+                clicked = a.triggered;
+        if (!clicked)
+            clicked = [name] { notBuiltYet(qPrintable(name)); };
+        connect(button, &QPushButton::clicked, this, clicked);
     }
     m_recordCheck = new QCheckBox(QStringLiteral("녹취"), bottom);
     m_recordCheck->setObjectName(QStringLiteral("recordCheck"));

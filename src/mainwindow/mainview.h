@@ -36,7 +36,8 @@ public:
         PopupHost &popups;
     };
     MainView(AppContext &ctx, Uses uses, QList<TabContribution> tabs,
-             const QList<LinkContribution> &links, QWidget *parent);
+             const QList<LinkContribution> &links, const QList<ActionContribution> &actions,
+             QWidget *parent);
     ~MainView() override;
 
     // The tab at a place of the strip (0 the first); its `chosen` step runs when it changes.
@@ -57,7 +58,7 @@ Q_SIGNALS:
 
 private:
     void buildStrip(const QList<LinkContribution> &links);
-    void buildBars();
+    void buildBars(const QList<ActionContribution> &actions);
     void buildPanels();
     void display_leftSide();
     void applyState(bool on);

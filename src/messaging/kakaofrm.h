@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messaging/core/alimtalk.h"
+#include "messaging/sendlistfrm.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,6 @@ class QScrollArea;
 namespace tdx {
 
 struct AppContext;
-class TsendListFrm;
 
 // The AlimTalk window ("알림톡 발송"): a tax kind and period, the template, the saved notice
 // batches of that kind and period, the preview and the dispatch. Created once, shown without

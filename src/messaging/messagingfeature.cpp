@@ -61,6 +61,10 @@ Tgroup_smsFrm *MessagingFeature::groupWindow() const {
 TselectsmsFrm *MessagingFeature::picker() {
     if (!m_picker) {
         m_picker = new TselectsmsFrm(m_ctx, [this](const QString &numbers) {
+            if (m_pickTarget.alimTalk) {
+                alimTalkFor(m_pickTarget.customer, numbers);
+                return true;
+            }
             // The quick dialog in use keeps its message: the picker only closes.
             if (quickDialog()->isVisible())
                 return false;
@@ -80,7 +84,9 @@ void MessagingFeature::quickSms(const QString &number, const QString &text) {
                      m_ctx.session.user.name, text});
 }
 
-void MessagingFeature::recipientPicker(const QString &mobiles, const QRect &anchor) {
+void MessagingFeature::recipientPicker(const QString &mobiles, const QRect &anchor,
+                                       const RecipientTarget &target) {
+    m_pickTarget = target;
     if (picker()->fill(mobiles))
         m_uses.popups.place(PopupKind::RecipientPicker, anchor);
     else
@@ -203,14 +209,26 @@ TkakaoFrm *MessagingFeature::kakaoWindow() {
 }
 
 void MessagingFeature::alimTalk() {
+    // A preset customer stays as an earlier opener left it.
+    openAlimTalk(false, {}, {});
+}
+
+void MessagingFeature::alimTalkFor(const QString &customer, const QString &numbers) {
+    openAlimTalk(true, customer, numbers);
+}
+
+void MessagingFeature::openAlimTalk(bool preset, const QString &customer, const QString &numbers) {
     m_ctx.mainFrm().guard(QStringLiteral("alimTalk"), [&] {
         TkakaoFrm *w = kakaoWindow();
-        // The office and the user come from "myname"; a preset customer stays as an earlier
-        // opener left it.
+        // The office and the user come from "myname".
         kakao::AlimTalk::Inputs in = w->core().inputs();
         in.office = m_ctx.session.user.officeName;
         in.userNumber = m_ctx.session.user.number;
         in.userName = m_ctx.session.user.name;
+        if (preset) {
+            in.customerNumber = customer;
+            in.presetNumbers = numbers;
+        }
         w->open(in);
     });
 }

@@ -34,12 +34,14 @@ public:
 
     // What other features ask of the messaging (see MessagingActions).
     void quickSms(const QString &number, const QString &text = {});
-    void recipientPicker(const QString &mobiles, const QRect &anchor);
+    void recipientPicker(const QString &mobiles, const QRect &anchor,
+                         const RecipientTarget &target);
     bool recipientPickerOpen() const;
     void closeRecipientPicker();
     void groupSms(const QString &group);
     void smsToAll();
     void alimTalk();
+    void alimTalkFor(const QString &customer, const QString &numbers);
     // The open notice list, if any.
     TsendListFrm *noticeList() const;
     // The AlimTalk window (created at its first use).
@@ -63,6 +65,8 @@ private:
     // progress and Cancel, logged as a batch; then tells the outcome.
     void sendBulk(const QStringList &groups, const QString &message, bool history);
     void group_sms(const QString &smsList, const QString &smsContent);
+    // Shows the AlimTalk window for the logged-in user; with a customer and numbers, preset.
+    void openAlimTalk(bool preset, const QString &customer, const QString &numbers);
 
     AppContext &m_ctx;
     Uses m_uses;
@@ -73,6 +77,7 @@ private:
     QPointer<Tgroup_smsFrm> m_group;
     QPointer<SmsSend> m_bulk;
     QPointer<TkakaoFrm> m_kakao;
+    RecipientTarget m_pickTarget; // where the picker's numbers go
 };
 
 } // namespace tdx

@@ -229,7 +229,7 @@ void NotificationsFeature::loadReminders() {
         if (!notifications::get_calendar(m_ctx.service, m_ctx.session.user.number,
                                          m_ctx.file(QStringLiteral("calendar.txt")),
                                          m_ctx.clock.today()))
-            throw std::runtime_error("calendar.txt not written");
+            throw std::runtime_error("calendar.txt not replaced");
     });
 }
 

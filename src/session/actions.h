@@ -52,18 +52,29 @@ public:
     virtual void openCallMemo(const QString &customer, const QString &name) = 0;
 };
 
+// Where a customer's picked numbers go: the quick SMS dialog, or the AlimTalk window with the
+// customer ("m_num") preset.
+struct RecipientTarget {
+    bool alimTalk = false;
+    QString customer;
+};
+
 // The messaging feature: SMS composers, the recipient picker, AlimTalk.
 class MessagingActions {
 public:
     virtual ~MessagingActions() = default;
     // The quick SMS composer for one number, modal, its text prefilled when given.
     virtual void quickSms(const QString &number, const QString &text = {}) = 0;
-    // The recipient picker with "label,number,…" beside the button that opened it.
-    virtual void recipientPicker(const QString &mobiles, const QRect &anchor) = 0;
+    // The recipient picker with "label,number,…" beside the button that opened it; the ticked
+    // numbers go to the target.
+    virtual void recipientPicker(const QString &mobiles, const QRect &anchor,
+                                 const RecipientTarget &target) = 0;
     // The group SMS window for a customer group ("g_num").
     virtual void groupSms(const QString &group) = 0;
     virtual void smsToAll() = 0;
     virtual void alimTalk() = 0;
+    // The AlimTalk window with a customer and its chosen numbers (","-separated) preset.
+    virtual void alimTalkFor(const QString &customer, const QString &numbers) = 0;
 };
 
 // A caller the customer directory already holds (the customers loaded so far).
@@ -193,12 +204,15 @@ public:
     void quickSms(const QString &n, const QString &text = {}) override {
         Q_EMIT quickSmsRequested(n, text);
     }
-    void recipientPicker(const QString &m, const QRect &a) override {
-        Q_EMIT recipientPickerRequested(m, a);
+    void recipientPicker(const QString &m, const QRect &a, const RecipientTarget &t) override {
+        Q_EMIT recipientPickerRequested(m, a, t);
     }
     void groupSms(const QString &g) override { Q_EMIT groupSmsRequested(g); }
     void smsToAll() override { Q_EMIT smsToAllRequested(); }
     void alimTalk() override { Q_EMIT alimTalkRequested(); }
+    void alimTalkFor(const QString &c, const QString &n) override {
+        Q_EMIT alimTalkForRequested(c, n);
+    }
 
     void openCard(const QString &c) override { Q_EMIT cardRequested(c); }
     void openNewCard(const QString &n) override { Q_EMIT newCardRequested(n); }
@@ -235,10 +249,12 @@ Q_SIGNALS:
     void callMemoRequested(const QString &customer, const QString &name);
 
     void quickSmsRequested(const QString &number, const QString &text);
-    void recipientPickerRequested(const QString &mobiles, const QRect &anchor);
+    void recipientPickerRequested(const QString &mobiles, const QRect &anchor,
+                                  const tdx::RecipientTarget &target);
     void groupSmsRequested(const QString &group);
     void smsToAllRequested();
     void alimTalkRequested();
+    void alimTalkForRequested(const QString &customer, const QString &numbers);
 
     void cardRequested(const QString &customer);
     void newCardRequested(const QString &number);

@@ -50,6 +50,14 @@ struct SettingsContribution {
     std::function<QWidget *(QWidget *parent)> open;
 };
 
+// What a control the main view already has does when used, given by the feature it belongs to:
+// the bottom bar's "업데이트" runs the update feature's check. The view finds the action by its
+// control's object name and knows nothing more of it.
+struct ActionContribution {
+    QString name; // the control's object name ("updateButton")
+    std::function<void()> triggered;
+};
+
 // A part of the client: what it puts into the main window, and its steps in the window's and
 // the session's life. The main window is built from these and never learns the features
 // themselves; the composition keeps the features and calls their shutdown before anything is
@@ -61,6 +69,7 @@ public:
     virtual QList<TabContribution> tabs() { return {}; }
     virtual QList<LinkContribution> links() { return {}; }
     virtual QList<SettingsContribution> settingsPages() { return {}; }
+    virtual QList<ActionContribution> actions() { return {}; }
 
     // Window creation (FormCreate); the window is the parent of the feature's modal dialogs.
     virtual void windowCreated(QWidget &window) { Q_UNUSED(window) }

@@ -5,8 +5,6 @@
 #include "session/appcontext.h"
 #include "update/core/versioncheck.h"
 
-#include <QPushButton>
-#include <QWidget>
 #include <stdexcept>
 
 namespace tdx {
@@ -18,10 +16,9 @@ const QString kCheckFailed = QStringLiteral("업데이트 체크 오류");
 
 UpdateFeature::UpdateFeature(AppContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx) {}
 
-void UpdateFeature::windowCreated(QWidget &window) {
-    // The bottom bar's button is the main view's own; the check is what it starts.
-    if (auto *button = window.findChild<QPushButton *>(QStringLiteral("updateButton")))
-        connect(button, &QPushButton::clicked, this, &UpdateFeature::i_updateClick);
+QList<ActionContribution> UpdateFeature::actions() {
+    // The bottom bar's button is the main view's own; what it does is ours.
+    return {{QStringLiteral("updateButton"), [this] { i_updateClick(); }}};
 }
 
 void UpdateFeature::windowShown() {

@@ -22,7 +22,7 @@ public:
     void i_updateClick();
 
     // Feature
-    void windowCreated(QWidget &window) override;
+    QList<ActionContribution> actions() override;
     void windowShown() override;
     void shutdown() override {}
 

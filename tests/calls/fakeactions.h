@@ -33,10 +33,11 @@ struct FakeMessaging final : MessagingActions {
     void quickSms(const QString &n, const QString &text) override {
         log.calls << QStringLiteral("sms %1 %2").arg(n, text);
     }
-    void recipientPicker(const QString &, const QRect &) override {}
+    void recipientPicker(const QString &, const QRect &, const RecipientTarget &) override {}
     void groupSms(const QString &) override {}
     void smsToAll() override {}
     void alimTalk() override {}
+    void alimTalkFor(const QString &, const QString &) override {}
 };
 
 struct FakeConsole final : ConsoleActions {

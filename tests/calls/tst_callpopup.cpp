@@ -428,6 +428,7 @@ private Q_SLOTS:
         Desk d;
         d.calls().setBrowserFactory(TitlePage::factory());
         d.rig.client.loginFlow().logout();
+        d.rig.closeImportWhenShown(); // the test office has no customers
         QCOMPARE(d.rig.login(QString::fromLatin1(officesim::Demo::kTestPhone),
                              QString::fromLatin1(officesim::Demo::kTestAccount),
                              QString::fromLatin1(officesim::Demo::kTestPassword)),

@@ -6,9 +6,9 @@
 #include "officesim/demodata.h"
 #include "officesim/store.h"
 #include "officesim/wireclient.h"
+#include "support/cputime.h"
 #include "support/officesimfixture.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,9 +20,9 @@
 using namespace tdx;
 using namespace tdx::customerimport;
 
-// How soon a hostile file must be refused. The sanitizers slow every byte read several times
-// over, and their suite runs side by side: the bound grows with them, and stays far below what
-// inflating or reading such a file whole would take.
+// How much work refusing a hostile file may take (processor time, so a busy machine does not
+// stretch it). The sanitizers slow every byte read several times over: the bound grows with them,
+// and stays far below what inflating or reading such a file whole would take.
 #ifdef __SANITIZE_ADDRESS__
 constexpr qint64 kQuickMs = 15000;
 #else
@@ -266,18 +266,17 @@ private Q_SLOTS:
         QCOMPARE(r.records.gubun, QStringList{QStringLiteral("0")});
         QCOMPARE(r.records.company_no, QStringList{QStringLiteral("1112233333")});
         QCOMPARE(r.records.tel, QStringList{QStringLiteral("21234567")});
-        QCOMPARE(r.records.addr, (QStringList{u8("경기도 성남시"), u8("끝주소")}));
-        QCOMPARE(r.records.mobile, (QStringList{QStringLiteral("01022223333"), QString()}));
+        QCOMPARE(r.records.addr, QStringList{u8("경기도 성남시")});
+        QCOMPARE(r.records.mobile, QStringList{QStringLiteral("01022223333")});
 
         const QString huge =
             xls(QStringLiteral("huge.xls"), QJsonArray{QJsonValue(c(1, 1, QStringLiteral("a")))},
                 QJsonArray{65536, 256});
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 before = test::processCpuMs();
         sheet = xlsx::readWorkbook(huge);
         QVERIFY(!sheet.ok);
         QCOMPARE(sheet.error, u8("엑셀파일의 행이 너무 많아 읽을 수 없습니다."));
-        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(test::processCpuMs() - before < kQuickMs);
 
         const QString text = m_dir.filePath(QStringLiteral("text.xls"));
         {
@@ -368,12 +367,11 @@ private Q_SLOTS:
         QCOMPARE(tooMany.error, u8("엑셀파일이 너무 커서 읽을 수 없습니다."));
 
         for (const auto &c : cases) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 before = test::processCpuMs();
             const xlsx::ReadResult r = xlsx::readActiveSheet(c.path);
             QVERIFY2(!r.ok, qPrintable(c.path));
             QVERIFY2(r.error == u8(c.message), qPrintable(c.path + u' ' + r.error));
-            QVERIFY2(timer.elapsed() < kQuickMs, qPrintable(c.path));
+            QVERIFY2(test::processCpuMs() - before < kQuickMs, qPrintable(c.path));
             // Nothing stays open: the file can be replaced right away.
             if (QFile::exists(c.path)) {
                 QVERIFY(QFile::remove(c.path));
@@ -430,8 +428,9 @@ private Q_SLOTS:
         QCOMPARE(uploadBody(r.records, QStringLiteral("tax01")), expected);
     }
 
-    // Layouts B and C: odd rows hold a customer unless column 1 is empty or "번호"; every even
-    // row gives the address (and B's mobile) even after a skipped odd row.
+    // Layouts B and C: odd rows hold a customer unless column 1 is empty or "번호"; the even row
+    // gives its address (and B's mobile), and goes with a skipped odd row, so every list keeps
+    // one entry per customer.
     void twoRowLayouts() {
         xlsx::Sheet b;
         b.set(3, 3, u8("상호"));
@@ -449,20 +448,22 @@ private Q_SLOTS:
         b.set(8, 5, u8("주소2"));
         b.set(9, 3, u8("건너뜀"));
         b.set(10, 5, u8("끝주소"));
+        b.set(11, 1, QStringLiteral("2"));
+        b.set(11, 3, u8("마지막"));
         ImportResult r = readRegister(b, Layout::Tessaly);
         QVERIFY(r.ok);
-        QCOMPARE(r.records.company_name, QStringList{u8("다라")});
-        QCOMPARE(r.records.gubun, QStringList{QStringLiteral("0")});
-        QCOMPARE(r.records.company_no, QStringList{QStringLiteral("1112233333")});
-        QCOMPARE(r.records.company_no2, QStringList{QStringLiteral("1101112222222")});
-        QCOMPARE(r.records.tel, QStringList{QStringLiteral("0311112222")});
-        QCOMPARE(r.records.person, QStringList{u8("박대리")});
-        QCOMPARE(r.records.post_no, QStringList{QString()});
-        QCOMPARE(r.records.ceo, QStringList{QString()});
-        QCOMPARE(r.records.ceo_mobile, QStringList{QString()});
-        QCOMPARE(r.records.addr, (QStringList{u8("경기도 성남시"), u8("주소2"), u8("끝주소")}));
-        QCOMPARE(r.records.mobile,
-                 (QStringList{QStringLiteral("01022223333"), QString(), QString()}));
+        QCOMPARE(r.records.company_name, (QStringList{u8("다라"), u8("마지막")}));
+        QCOMPARE(r.records.gubun, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+        QCOMPARE(r.records.company_no, (QStringList{QStringLiteral("1112233333"), QString()}));
+        QCOMPARE(r.records.company_no2, (QStringList{QStringLiteral("1101112222222"), QString()}));
+        QCOMPARE(r.records.tel, (QStringList{QStringLiteral("0311112222"), QString()}));
+        QCOMPARE(r.records.person, (QStringList{u8("박대리"), QString()}));
+        QCOMPARE(r.records.post_no, (QStringList{QString(), QString()}));
+        QCOMPARE(r.records.ceo, (QStringList{QString(), QString()}));
+        QCOMPARE(r.records.ceo_mobile, (QStringList{QString(), QString()}));
+        // The skipped pairs' addresses are not sent; the last customer has no second line.
+        QCOMPARE(r.records.addr, (QStringList{u8("경기도 성남시"), QString()}));
+        QCOMPARE(r.records.mobile, (QStringList{QStringLiteral("01022223333"), QString()}));
 
         xlsx::Sheet c;
         c.set(3, 6, u8("사업자등록번호"));

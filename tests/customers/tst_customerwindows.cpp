@@ -63,12 +63,16 @@ struct Asked final : LineActions, CallActions, MessagingActions, ConsoleActions 
         log << QStringLiteral("memo ") + c + u' ' + n;
     }
     void quickSms(const QString &n, const QString &) override { log << QStringLiteral("sms ") + n; }
-    void recipientPicker(const QString &m, const QRect &) override {
-        log << QStringLiteral("picker ") + m;
+    void recipientPicker(const QString &m, const QRect &, const RecipientTarget &t) override {
+        log << QStringLiteral("picker ") + m +
+                   (t.alimTalk ? QStringLiteral(" kakao ") + t.customer : QString());
     }
     void groupSms(const QString &) override {}
     void smsToAll() override {}
     void alimTalk() override { log << QStringLiteral("alimtalk"); }
+    void alimTalkFor(const QString &c, const QString &n) override {
+        log << QStringLiteral("alimtalk ") + c + u' ' + n;
+    }
     void openConsolePage(const QString &c) override { log << QStringLiteral("console ") + c; }
     void showStatistics(const QRect &) override { log << QStringLiteral("statistics"); }
     void closeStatistics() override { log << QStringLiteral("statistics closed"); }
@@ -317,7 +321,8 @@ private Q_SLOTS:
         } cases[] = {
             {1, QStringLiteral("dialling ") + QString::number(m), false},
             {2, QStringLiteral("sms 01012340001"), true},
-            {3, QStringLiteral("alimtalk"), true},
+            {3, QStringLiteral("alimtalk ") + QString::number(m) + QStringLiteral(" 01012340001"),
+             true},
             {4, QStringLiteral("records 메뉴상사"), true},
             {8, QStringLiteral("statistics"), false},
             {11, QStringLiteral("memo ") + QString::number(m) + QStringLiteral(" 메뉴상사"), true},
@@ -417,7 +422,15 @@ private Q_SLOTS:
         QVERIFY(d.asked.log[0].startsWith(QStringLiteral("picker ")));
         QVERIFY(d.asked.log[0].contains(QStringLiteral("01011110000")));
         QVERIFY(d.asked.log[0].contains(QStringLiteral("01022220000")));
+        QVERIFY(!d.asked.log[0].contains(QStringLiteral(" kakao ")));
         QVERIFY(d.feature->rmenu()->isVisible());
+        // The KakaoTalk item hands the picker its customer, for the AlimTalk window.
+        d.menuFor(many, QStringLiteral("번호둘"));
+        d.asked.log.clear();
+        QTest::mouseClick(d.item(3), Qt::LeftButton);
+        QCOMPARE(d.asked.log.size(), qsizetype(1));
+        QVERIFY2(d.asked.log[0].endsWith(QStringLiteral(" kakao ") + QString::number(many)),
+                 qPrintable(d.asked.log[0]));
     }
 
     // ---------------------------------------------------------------- groups

@@ -709,6 +709,7 @@ private Q_SLOTS:
         QVERIFY(!child<QWidget>(win.w, "testPanel")->isVisible());
         rig.prompter.answerOk();
         win.w.askLogout();
+        rig.closeImportWhenShown(); // the test office has no customers
         fillLogin(win.w, QString::fromLatin1(officesim::Demo::kTestPhone),
                   QString::fromLatin1(officesim::Demo::kTestAccount),
                   QString::fromLatin1(officesim::Demo::kTestPassword));

@@ -1,6 +1,7 @@
 #include "messaging/core/pickmodel.h"
 #include "messaging/core/smsrules.h"
 #include "messaging/groupsmsfrm.h"
+#include "messaging/kakaofrm.h"
 #include "messaging/messagingfeature.h"
 #include "messaging/selectsmsfrm.h"
 #include "messaging/sms1frm.h"
@@ -377,6 +378,31 @@ private Q_SLOTS:
         late.to = nullptr;
     }
 
+    // Opened for KakaoTalk, the picker hands its ticks to the AlimTalk window with the customer.
+    void pickerHandsTickedNumbersToAlimTalk() {
+        SmsDesk d;
+        QVERIFY(d.loggedIn);
+        d.messaging().recipientPicker(QStringLiteral("사업장,01011112222,대표자,01033334444"),
+                                      QRect(100, 100, 20, 20),
+                                      RecipientTarget{true, QStringLiteral("77")});
+        TselectsmsFrm &p = *d.messaging().picker();
+        QVERIFY(p.isVisible());
+        p.entry(0)->setChecked(true);
+        p.entry(1)->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(p, "confirmButton"), Qt::LeftButton);
+        QVERIFY(!p.isVisible());
+        QVERIFY(!d.quick().isVisible());
+        TkakaoFrm *kakao = d.messaging().kakaoWindow();
+        QTRY_VERIFY(kakao->isVisible());
+        QCOMPARE(kakao->core().inputs().customerNumber, QStringLiteral("77"));
+        QCOMPARE(kakao->core().inputs().presetNumbers, QStringLiteral("01011112222,01033334444"));
+        QCOMPARE(kakao->core().inputs().userNumber, d.rig.session.user.number);
+        // The main view's link keeps what the picker preset.
+        kakao->hide();
+        d.messaging().alimTalk();
+        QCOMPARE(kakao->core().inputs().customerNumber, QStringLiteral("77"));
+    }
+
     void pickerHandsTickedNumbersToSkBroadband() {
         SmsDesk d;
         QVERIFY(d.loggedIn);
@@ -385,7 +411,7 @@ private Q_SLOTS:
         d.messaging().recipientPicker(
             QStringLiteral("사업장,01011112222,김철수(휴가중),01033334444,"
                            "담당자,010-5555-6666,추가번호,01077778888"),
-            QRect(100, 100, 20, 20));
+            QRect(100, 100, 20, 20), RecipientTarget{});
         TselectsmsFrm &p = *d.messaging().picker();
         QVERIFY(p.isVisible());
         QCOMPARE(p.shownEntries(), 4);

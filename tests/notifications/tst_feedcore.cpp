@@ -366,6 +366,12 @@ private Q_SLOTS:
         QCOMPARE(rig.app.read(QStringLiteral("calendar.txt")),
                  QByteArray("2026-12-11\r\n09:00|10|CAL1|0\r\n14:30|30|\xc0\xcf\xc1\xa4"
                             "7|0\r\n"));
+        // No answer: the day's reminders stay.
+        const QByteArray fetched = rig.app.read(QStringLiteral("calendar.txt"));
+        rig.breakService();
+        QVERIFY(!get_calendar(rig.service, rig.user, file, QDate(2026, 12, 11)));
+        rig.restoreService();
+        QCOMPARE(rig.app.read(QStringLiteral("calendar.txt")), fetched);
         // None today: the file holds the day alone.
         store.exec(QStringLiteral("DELETE FROM calendar"));
         QVERIFY(get_calendar(rig.service, rig.user, file, QDate(2026, 12, 11)));

@@ -1,5 +1,7 @@
 // The notification toast, the ringing and SMS alerts, the calendar and the day's reminders.
 #include "mainwindow/mainfrm.h"
+#include "messaging/messagingfeature.h"
+#include "messaging/sms1frm.h"
 #include "notifications/calendarfrm.h"
 #include "notifications/core/popuprules.h"
 #include "notifications/core/reminders.h"
@@ -479,6 +481,21 @@ private Q_SLOTS:
         n.refreshCount();
         QVERIFY(!n.toast()->isVisible());
         QCOMPARE(rig.ctx.view.notificationCount().value(), 1);
+
+        // Without the desk's message the five-minute count finds it.
+        QTimer &count = rig.timer(QStringLiteral("t_alrim"));
+        QVERIFY(count.isActive());
+        QCOMPARE(count.interval(), 300000);
+        QCOMPARE(simControl(rig.sim, QStringLiteral("/sim/notify?kind=quotation_s&name=%EC%B5%9C%"
+                                                    "EC%9C%A0%EB%82%98")),
+                 200);
+        QTest::qWait(300);
+        QVERIFY(!n.toast()->isVisible());
+        count.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(n.toast()->isVisible(), 10000);
+        QCOMPARE(lineText(*n.toast(), "kindText"), QStringLiteral("신고대행서비스 신청(최유나)"));
+        QCOMPARE(badge->text(), QStringLiteral("2"));
+        count.start(300000);
     }
 
     // Opening the tab lists the feed, marks the unread entries new this once and read at the
@@ -582,6 +599,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             rig.sim.lineCommands(QStringLiteral("MAKECALL"), QString::fromLatin1(Demo::kPhone)),
             QStringList{QString(phone).remove(QLatin1Char('-'))}, 10000);
+        // The SMS button writes to the customer's mobile.
+        Tsms1Frm *sms = rig.client.messaging().quickDialog();
+        click(child<QPushButton>(*tab, "taskSmsButton"));
+        QVERIFY(sms->isVisible());
+        QCOMPARE(sms->numbers().size(), 1);
+        QVERIFY(!sms->numbers().first().isEmpty());
+        sms->reject();
 
         // A task neither lookup finds: the panel is emptied, not left with the previous task.
         clickPart(rowOf("trans_e"), FeedDelegate::Part::Box);
@@ -597,6 +621,14 @@ private Q_SLOTS:
         for (const char *line :
              {"taskSender", "taskCompany", "taskPhone", "taskDate", "taskContent"})
             QCOMPARE(lineText(*tab, line), QString());
+        // Nor are the previous task's numbers left behind its buttons.
+        click(child<QPushButton>(*tab, "taskCallButton"));
+        click(child<QPushButton>(*tab, "taskSmsButton"));
+        QTest::qWait(300);
+        QCOMPARE(
+            rig.sim.lineCommands(QStringLiteral("MAKECALL"), QString::fromLatin1(Demo::kPhone)),
+            QStringList{QString(phone).remove(QLatin1Char('-'))});
+        QVERIFY(!sms->isVisible());
         click(child<QPushButton>(*tab, "taskCloseButton"));
         QVERIFY(!tab->taskPanel()->isVisible());
     }

@@ -1,5 +1,6 @@
 #include "platform/apppaths.h"
 #include "platform/desktop.h"
+#include "platform/filefilter.h"
 #include "platform/hosts.h"
 #include "platform/launcher.h"
 
@@ -12,6 +13,25 @@ using namespace tdx;
 class TestPlatform : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The windows' "description|patterns" filters as a Qt file dialog reads them.
+    void fileFiltersForTheDialog_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("workbooks") << QStringLiteral("xls files |*.xls;*.xlsx;")
+                                   << QStringLiteral("xls files (*.xls *.xlsx)");
+        QTest::newRow("two entries")
+            << QStringLiteral("image/pdf files |*.jpg;*.gif;*.png;*.pdf|all|*.*")
+            << QStringLiteral("image/pdf files (*.jpg *.gif *.png *.pdf);;all (*.*)");
+        QTest::newRow("already Qt's")
+            << QStringLiteral("PDF (*.pdf)") << QStringLiteral("PDF (*.pdf)");
+        QTest::newRow("none") << QString() << QString();
+    }
+    void fileFiltersForTheDialog() {
+        QFETCH(QString, written);
+        QFETCH(QString, dialog);
+        QCOMPARE(qtFileFilter(written), dialog);
+    }
+
     void relativeFilesJoinTheAppDir_data() {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("expected");

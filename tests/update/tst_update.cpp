@@ -2,6 +2,8 @@
 // against officesim's published version, and the package an updater downloads.
 #include "mainwindow/mainfrm.h"
 #include "officesim/feedcontrol.h"
+#include "platform/launcher.h"
+#include "reminderpopup.h"
 #include "service/release.h"
 #include "session/version.h"
 #include "support/client/clientrig.h"
@@ -9,14 +11,20 @@
 #include "update/core/versioncheck.h"
 #include "update/updatefeature.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
+#include <csignal>
 
 using namespace tdx;
 using namespace tdx::test;
@@ -28,6 +36,56 @@ const Prompt kAsked = FakePrompter::question(
     QStringLiteral("업데이트가 있습니다. \r\n업데이트 하시겠습니까?"), QStringLiteral("업데이트"));
 const Prompt kFailed = FakePrompter::msg(QStringLiteral("업데이트 체크 오류"),
                                          QStringLiteral("오류"), Prompter::Icon::Error);
+
+// A control request to officesim's "/sim/…"; its HTTP status.
+int simControl(OfficesimFixture &sim, const QString &pathAndQuery) {
+    QNetworkAccessManager net;
+    QNetworkReply *reply = net.get(QNetworkRequest(QUrl(sim.httpBase() + pathAndQuery)));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!done.wait(10000))
+        return 0;
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+// A running process of `program` whose first argument is `first`: its id, and its command line as
+// the system holds it.
+qint64 processOf(const QString &program, const QString &first, QStringList *commandLine) {
+    const QString exe = QFileInfo(program).canonicalFilePath();
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 id = pid.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray raw = f.readAll();
+        if (raw.endsWith('\0'))
+            raw.chop(1);
+        QStringList args;
+        for (const QByteArray &a : raw.split('\0'))
+            args << QString::fromUtf8(a);
+        if (args.value(1) != first)
+            continue;
+        // The program itself, not a shell that was given the line.
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != exe)
+            continue;
+        *commandLine = args;
+        return id;
+    }
+    return 0;
+}
+
+// Running, and not a zombie left for a parent that does not reap.
+bool running(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const qsizetype end = stat.lastIndexOf(')');
+    return end > 0 && stat.mid(end + 2, 1) != "Z";
+}
+
 } // namespace
 
 class TestUpdate : public QObject {
@@ -164,6 +222,102 @@ private Q_SLOTS:
         QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kFailed});
         QCOMPARE(rig.sim.reports(QStringLiteral("update")), before + 3);
         QVERIFY(rig.launcher.callsOf(QStringLiteral("program")).isEmpty());
+    }
+
+    // A service that falls silent half way through the version: the check gives up after its
+    // short time-out and says so, and the window's own events run all the while it waits.
+    void aHangingServiceHoldsNothing() {
+        ClientRig rig(30);
+        rig.app.write(QStringLiteral("version.txt"), "1.02.47");
+        rig.sim.server().setVersion(QStringLiteral("1.02.48"));
+        QCOMPARE(simControl(rig.sim, QStringLiteral("/sim/update?stall=1")), 200);
+        // The switch holds the answer back, and a patient reader still gets all of it.
+        QElapsedTimer patient;
+        patient.start();
+        const std::optional<QString> slow = publishedVersion(rig.sim.hosts(), 15000);
+        QCOMPARE(slow, std::optional<QString>(QStringLiteral("1.02.48")));
+        QVERIFY2(patient.elapsed() >= 900, qPrintable(QString::number(patient.elapsed())));
+
+        QCOMPARE(simControl(rig.sim, QStringLiteral("/sim/update?stall=30")), 200);
+        UpdateFeature &u = rig.client.update();
+        const int reported = rig.sim.reports(QStringLiteral("update"));
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+        tick.start(50);
+        QElapsedTimer waited;
+        waited.start();
+        u.update();
+        const qint64 took = waited.elapsed();
+        tick.stop();
+        // Given up long before the service would have finished, not before the time-out.
+        QVERIFY2(took >= kPublishedVersionTimeoutMs - 50 && took < 15000,
+                 qPrintable(QString::number(took)));
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kFailed});
+        QCOMPARE(rig.sim.reports(QStringLiteral("update")), reported + 1);
+        QVERIFY(rig.launcher.callsOf(QStringLiteral("program")).isEmpty());
+
+        // The service recovers: the newer version is offered again.
+        QCOMPARE(simControl(rig.sim, QStringLiteral("/sim/update?stall=0")), 200);
+        rig.prompter.clear();
+        u.update();
+        QCOMPARE(rig.prompter.prompts(), QList<Prompt>{kAsked});
+    }
+
+    // The reminder pop-up shows the key it was given as it came, on top of the other windows, in
+    // the corner of the work area; its button closes it. No key, no window.
+    void reminderPopup() {
+        const QString program = QStringLiteral("alrim.exe");
+        QCOMPARE(reminderKey({program}), std::nullopt);
+        QCOMPARE(reminderKey({program, QString()}), std::optional<QString>(QString()));
+        QCOMPARE(reminderKey({program, QStringLiteral("a b"), QStringLiteral("c")}),
+                 std::optional<QString>(QStringLiteral("a b")));
+
+        const QString key = QStringLiteral("<b>세무</b> 상담 &amp; \"$(x)\"");
+        ReminderPopup w(key);
+        w.placeInCorner();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *detail = child<QLabel>(w, "detail");
+        QCOMPARE(detail->text(), key);
+        QCOMPARE(detail->textFormat(), Qt::PlainText);
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // Where it was put (a platform's frame may stick out of it).
+        const QRect placed(w.pos(), w.size());
+        QVERIFY(area.contains(placed));
+        QVERIFY(area.right() - placed.right() <= 10);
+        QVERIFY(area.bottom() - placed.bottom() <= 10);
+        child<QPushButton>(w, "closeButton")->click();
+        QVERIFY(!w.isVisible());
+    }
+
+    // The client starts the pop-up as a program of its own with the key as one argument: no
+    // shell sees it, so its blanks, quotes and dollar signs reach the program as they are, and
+    // the program waits for its user. Without a key it leaves at once.
+    void reminderProgramGetsItsKeyAsIs() {
+        const QString program = QStringLiteral(TDX_BIN_DIR "/alrim.exe");
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("shell-ran"));
+        const QString key = QStringLiteral("일정 7; touch ") + marker +
+                            QStringLiteral(" $(touch ") + marker + QStringLiteral(") `touch ") +
+                            marker + QStringLiteral("` \"q\" 'r' | &");
+        DesktopLauncher launcher;
+        QVERIFY(launcher.startProgram(program, {key}));
+        qint64 pid = 0;
+        QStringList commandLine;
+        QVERIFY(QTest::qWaitFor([&] { return (pid = processOf(program, key, &commandLine)) > 0; },
+                                10000));
+        QCOMPARE(commandLine, QStringList({program, key}));
+        QTest::qWait(500);
+        const bool waiting = running(pid);
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(waiting);
+        QVERIFY(!QFile::exists(marker));
+        QTRY_VERIFY(!running(pid));
+
+        QCOMPARE(QProcess::execute(program, {}), 2);
     }
 
     // The bottom bar's button offers the updater without comparing.

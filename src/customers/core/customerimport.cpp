@@ -76,6 +76,10 @@ ImportResult readRegister(const xlsx::Sheet &sheet, Layout layout,
     // B puts everything one column to the right of C from the kind column on.
     const int shift = layout == Layout::Tessaly ? 1 : 0;
     int done = 0;
+    // The second line of a customer whose first line was skipped (a repeated heading on a new
+    // page, a blank pair) is skipped with it: an address of its own would move every address
+    // after it onto the customer before, as the page pairs the lists by position.
+    bool taken = false;
     for (int row = li.firstRow; row <= sheet.lastRow(); ++row) {
         if (layout == Layout::Quillmoor) {
             const QString number = at(row, 5);
@@ -92,7 +96,8 @@ ImportResult readRegister(const xlsx::Sheet &sheet, Layout layout,
             r.ceo_mobile << noDashes(at(row, 28));
         } else if ((row - li.firstRow) % 2 == 0) {
             const QString first = at(row, 1);
-            if (!first.isEmpty() && first != QStringLiteral("번호")) {
+            taken = !first.isEmpty() && first != QStringLiteral("번호");
+            if (taken) {
                 r.company_name << at(row, 3);
                 r.gubun << gubunOf(at(row, 5));
                 r.company_no << noDashes(at(row, 6 + shift));
@@ -103,9 +108,10 @@ ImportResult readRegister(const xlsx::Sheet &sheet, Layout layout,
                 r.person << at(row, 10 + shift);
                 r.ceo_mobile << QString();
             }
-        } else {
+        } else if (taken) {
             r.addr << at(row, 5);
             r.mobile << (layout == Layout::Tessaly ? noDashes(at(row, 11)) : QString());
+            taken = false;
         }
         ++done;
         if (progress && !progress(done)) {
@@ -113,6 +119,11 @@ ImportResult readRegister(const xlsx::Sheet &sheet, Layout layout,
             result.records = {};
             return result;
         }
+    }
+    // A register that ends on a customer's first line: its second line reads empty.
+    if (taken) {
+        r.addr << QString();
+        r.mobile << QString();
     }
     result.ok = true;
     return result;

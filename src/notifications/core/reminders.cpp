@@ -32,6 +32,10 @@ bool get_calendar(ServiceClient &service, const QString &userNumber, const QStri
                   const QDate &day) {
     const ResponseTable answer = service.send(operation(QStringLiteral("get_calendar")),
                                               {{QStringLiteral("u_num"), userNumber}});
+    // No answer at all: the file keeps the reminders it holds, so a service that is down for a
+    // moment does not cost the rest of the day's reminders.
+    if (answer.isEmpty())
+        return false;
     // The reminder pop-up program reads the file in the Windows code page.
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))

@@ -26,7 +26,8 @@ QString reminderText(const ResponseTable &answer);
 QString reminderFile(const QDate &day, const QString &reminders);
 
 // get_calendar: fetches the user's reminders of `day` and replaces the reminder file with them
-// (CP949, CRLF, written under a temporary name). False when the file could not be written.
+// (CP949, CRLF, written under a temporary name). False when the service did not answer (the
+// file stays as it was) or the file could not be written.
 bool get_calendar(ServiceClient &service, const QString &userNumber, const QString &file,
                   const QDate &day);
 

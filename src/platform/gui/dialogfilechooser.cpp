@@ -1,5 +1,7 @@
 #include "platform/gui/dialogfilechooser.h"
 
+#include "platform/filefilter.h"
+
 #include <QFileDialog>
 
 namespace tdx {
@@ -10,9 +12,10 @@ QString DialogFileChooser::chooseFolder(const QString &caption, const QString &s
 
 QStringList DialogFileChooser::chooseFiles(const QString &caption, const QString &start,
                                            const QString &filter, bool many) {
+    const QString filters = qtFileFilter(filter);
     if (many)
-        return QFileDialog::getOpenFileNames(m_owner, caption, start, filter);
-    const QString one = QFileDialog::getOpenFileName(m_owner, caption, start, filter);
+        return QFileDialog::getOpenFileNames(m_owner, caption, start, filters);
+    const QString one = QFileDialog::getOpenFileName(m_owner, caption, start, filters);
     return one.isEmpty() ? QStringList() : QStringList{one};
 }
 

@@ -1,5 +1,7 @@
 #include "support/client/clientrig.h"
 
+#include "customers/customersfeature.h"
+#include "customers/uploadfrm.h"
 #include "mainwindow/mainfrm.h"
 #include "service/codec.h"
 #include "support/client/titlepage.h"
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace tdx::test {
 
@@ -39,6 +42,21 @@ void ClientRig::start() {
 LoginFlow::Outcome ClientRig::login(const QString &phone, const QString &id,
                                     const QString &password) {
     return client.loginFlow().login({phone, id, password, false, false});
+}
+
+void ClientRig::closeImportWhenShown() {
+    CustomersFeature &customers = client.customers();
+    customers.setBrowserFactory(TitlePage::factory());
+    auto *poll = new QTimer(&customers);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &customers] {
+        TuploadFrm *import = customers.openImport();
+        if (!import || !import->isVisible())
+            return;
+        import->reject();
+        poll->deleteLater();
+    });
+    poll->start();
 }
 
 QTimer &ClientRig::timer(const QString &name) const {

@@ -50,6 +50,9 @@ struct ClientRig {
                              const QString &id = QStringLiteral("demo"),
                              const QString &password = QStringLiteral("demo1234"));
     QTimer &timer(const QString &name) const;
+    // An office without customers: the login opens the register import, which is closed as soon
+    // as it shows (its page without a web engine).
+    void closeImportWhenShown();
 
     // The data requests officesim received since `since`, as their operation names.
     QStringList kindsSince(qint64 since) const;
