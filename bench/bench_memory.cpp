@@ -63,7 +63,7 @@ int main(int argc, char *argv[]) {
     tdx::test::ClientRig rig(300);
     // The rig's Centrex window has a stand-in page; here it has the web engine, as the program's.
     rig.client.telephony().setBrowserFactory([&rig](QWidget *parent) {
-        return new tdx::WebEngineBrowser(parent, rig.ctx.hosts().trustedCertificates());
+        return tdx::WebEngineBrowser::create(parent, rig.ctx.hosts().trustedCertificates());
     });
     tdx::TmainFrm &w = rig.client.window();
     rig.start();

@@ -17,7 +17,7 @@ CallsFeature::CallsFeature(AppContext &ctx, Uses uses, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_uses(std::move(uses)), m_history(ctx) {
     // The service's pages are trusted as its requests are: the office's CA besides the system's.
     m_browsers = [this](QWidget *parent) -> EmbeddedBrowser * {
-        return new WebEngineBrowser(parent, m_ctx.hosts().trustedCertificates());
+        return WebEngineBrowser::create(parent, m_ctx.hosts().trustedCertificates());
     };
     connect(&m_uses.call, &CallState::live, this, &CallsFeature::show_callHistoryFrm);
     // The newest tab's call is over once it ends or another call rings.

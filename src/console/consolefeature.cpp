@@ -22,7 +22,7 @@ ConsoleFeature::ConsoleFeature(AppContext &ctx, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
           // The service's pages are trusted as its requests are: the hosts' CA besides the
           // system's.
-          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+          return WebEngineBrowser::create(parent, ctx.hosts().trustedCertificates());
       }) {}
 
 ConsoleFeature::~ConsoleFeature() {

@@ -29,7 +29,7 @@ CustomersFeature::CustomersFeature(AppContext &ctx, Uses uses, QObject *parent)
     m_delete.setParent(this);
     m_delete.setInterval(300);
     m_browsers = [this](QWidget *parent) -> EmbeddedBrowser * {
-        return new WebEngineBrowser(parent, m_ctx.hosts().trustedCertificates());
+        return WebEngineBrowser::create(parent, m_ctx.hosts().trustedCertificates());
     };
     connect(&m_delete, &QTimer::timeout, this, [this] {
         m_delete.stop();

@@ -21,7 +21,7 @@ namespace tdx {
 MessagingFeature::MessagingFeature(AppContext &ctx, Uses uses, QObject *parent)
     : QObject(parent), m_ctx(ctx), m_uses(uses),
       m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
-          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+          return WebEngineBrowser::create(parent, ctx.hosts().trustedCertificates());
       }) {}
 
 MessagingFeature::~MessagingFeature() {

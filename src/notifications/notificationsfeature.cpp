@@ -20,7 +20,7 @@ NotificationsFeature::NotificationsFeature(AppContext &ctx, Uses uses, QObject *
       m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
           // The service's pages are trusted as its requests are: the hosts' CA besides the
           // system's.
-          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+          return WebEngineBrowser::create(parent, ctx.hosts().trustedCertificates());
       }),
       m_count(ctx.service, ctx.view.notificationCount()),
       m_reminders(ctx.launcher, ctx.file(QStringLiteral("calendar.txt")),

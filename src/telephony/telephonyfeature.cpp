@@ -39,7 +39,7 @@ TelephonyFeature::TelephonyFeature(AppContext &ctx, LguControl &lgu, ImsLibrary 
       m_ims(ctx, m_session, m_call, m_handler), m_centrex(ctx), m_recorder(ctx, m_call, m_centrex),
       m_recordingTrigger(m_call, ctx.settings, *m_startRecord, *m_stopRecord),
       m_browsers([&ctx](QWidget *parent) -> EmbeddedBrowser * {
-          return new WebEngineBrowser(parent, ctx.hosts().trustedCertificates());
+          return WebEngineBrowser::create(parent, ctx.hosts().trustedCertificates());
       }) {
     m_openCentrex->setSingleShot(true);
     connect(m_openCentrex, &QTimer::timeout, this, [this] {

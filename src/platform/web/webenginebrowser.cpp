@@ -1,81 +1,79 @@
 #include "platform/web/webenginebrowser.h"
 
+#include "platform/web/webenginemodule.h"
+
 #include <QPointer>
 #include <QSslError>
-#include <QWebEngineCertificateError>
-#include <QWebEngineCookieStore>
-#include <QWebEngineHttpRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QtGlobal>
 
 namespace tdx {
 
 namespace {
-
-// Service pages run without dialogs and without new windows.
-class QuietPage final : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    void javaScriptAlert(const QUrl &, const QString &) override {}
-    bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
-    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override {
-        return false;
-    }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-};
 
 // What a taken title is replaced by (a word joiner).
 const QString kTaken = QStringLiteral("\u2060");
 
 } // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWidget *parent, QList<QSslCertificate> trusted)
-    : EmbeddedBrowser(parent), m_view(new QWebEngineView(parent)), m_trusted(std::move(trusted)) {
-    auto *page = new QuietPage(m_view);
-    m_view->setPage(page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    QWebEngineSettings *s = page->settings();
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    connect(page, &QWebEnginePage::titleChanged, this, &WebEngineBrowser::onTitleChanged);
-    connect(page, &QWebEnginePage::loadFinished, this, &EmbeddedBrowser::loadFinished);
-    // The store tells what it holds (it cannot be asked): keep a copy for downloads.
-    QWebEngineCookieStore *store = page->profile()->cookieStore();
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &c) {
-        m_cookies.removeIf([&](const QNetworkCookie &o) { return o.hasSameIdentifier(c); });
-        m_cookies << c;
-    });
-    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie &c) {
-        m_cookies.removeIf([&](const QNetworkCookie &o) { return o.hasSameIdentifier(c); });
-    });
-    store->loadAllCookies();
-    connect(page, &QWebEnginePage::certificateError, this, &WebEngineBrowser::onCertificateError);
+EmbeddedBrowser *WebEngineBrowser::create(QWidget *parent, QList<QSslCertificate> trusted) {
+    return create(parent, std::move(trusted), WebEngineModule::shared());
 }
+
+EmbeddedBrowser *WebEngineBrowser::create(QWidget *parent, QList<QSslCertificate> trusted,
+                                          WebEngineModule &module) {
+    if (!module.load()) {
+        const QString untold = module.untoldError();
+        if (!untold.isEmpty())
+            qWarning("tandrivox: %s; service pages stay empty", qPrintable(untold));
+        return new UnavailableBrowser(parent);
+    }
+    auto *browser = new WebEngineBrowser(parent, std::move(trusted));
+    WebEngineView::Handlers handlers;
+    handlers.titleChanged = [browser](const QString &t) { browser->onTitleChanged(t); };
+    handlers.loadFinished = [browser](bool ok) { Q_EMIT browser->loadFinished(ok); };
+    // The store tells what it holds (it cannot be asked): keep a copy for downloads.
+    handlers.cookieAdded = [browser](const QNetworkCookie &c) {
+        browser->m_cookies.removeIf(
+            [&](const QNetworkCookie &o) { return o.hasSameIdentifier(c); });
+        browser->m_cookies << c;
+    };
+    handlers.cookieRemoved = [browser](const QNetworkCookie &c) {
+        browser->m_cookies.removeIf(
+            [&](const QNetworkCookie &o) { return o.hasSameIdentifier(c); });
+    };
+    // Never ignored: a certificate is taken only when one of the hosts' CAs vouches for it.
+    handlers.certificate = [browser](const QList<QSslCertificate> &chain, const QString &host) {
+        return signedByTrusted(chain, host, browser->m_trusted);
+    };
+    browser->m_view.reset(module.create(parent, handlers));
+    if (!browser->m_view) {
+        delete browser;
+        return new UnavailableBrowser(parent);
+    }
+    return browser;
+}
+
+WebEngineBrowser::WebEngineBrowser(QWidget *parent, QList<QSslCertificate> trusted)
+    : EmbeddedBrowser(parent), m_trusted(std::move(trusted)) {}
 
 WebEngineBrowser::~WebEngineBrowser() = default;
 
+BrowserFactory WebEngineBrowser::factory(QList<QSslCertificate> trusted) {
+    return [trusted](QWidget *parent) { return create(parent, trusted); };
+}
+
 QWidget *WebEngineBrowser::widget() {
-    return m_view;
+    return m_view->widget();
 }
 
 void WebEngineBrowser::navigate(const QUrl &url) {
     m_opened = url;
-    m_view->setUrl(url);
+    m_view->navigate(url);
 }
 
 void WebEngineBrowser::post(const QUrl &url, const Headers &headers, const QByteArray &body) {
     m_opened = url;
-    QWebEngineHttpRequest request(url, QWebEngineHttpRequest::Post);
-    for (const auto &h : headers)
-        request.setHeader(h.first, h.second);
-    request.setPostData(body);
-    m_view->load(request);
+    m_view->post(url, headers, body);
 }
 
 QUrl WebEngineBrowser::url() const {
@@ -103,15 +101,6 @@ bool WebEngineBrowser::signedByTrusted(const QList<QSslCertificate> &chain, cons
             !trusted.contains(e.certificate()))
             return false;
     return true;
-}
-
-void WebEngineBrowser::onCertificateError(const QWebEngineCertificateError &error) {
-    // Never ignored: a certificate is taken only when one of the hosts' CAs vouches for it.
-    QWebEngineCertificateError e = error;
-    if (signedByTrusted(e.certificateChain(), e.url().host(), m_trusted))
-        e.acceptCertificate();
-    else
-        e.rejectCertificate();
 }
 
 bool WebEngineBrowser::onOpenedOrigin(const QUrl &now) const {
@@ -147,27 +136,27 @@ void WebEngineBrowser::onTitleChanged(const QString &title) {
     // The address a script can rewrite (history.replaceState) says nothing of the document: ask
     // the document where it was loaded from, in a world of our own that the page's scripts do
     // not reach.
-    m_view->page()->runJavaScript(
-        QStringLiteral("(function(){var e=performance.getEntriesByType('navigation');"
-                       "return e.length?String(e[0].name):'';})()"),
-        QWebEngineScript::ApplicationWorld,
-        [self = QPointer<WebEngineBrowser>(this), title](const QVariant &loaded) {
-            if (self && self->onOpenedOrigin(QUrl(loaded.toString())))
-                self->takeTitle(title);
-        });
+    m_view->runScript(QStringLiteral("(function(){var e=performance.getEntriesByType('navigation');"
+                                     "return e.length?String(e[0].name):'';})()"),
+                      WebEngineView::World::Own,
+                      [self = QPointer<WebEngineBrowser>(this), title](const QVariant &loaded) {
+                          if (self && self->onOpenedOrigin(QUrl(loaded.toString())))
+                              self->takeTitle(title);
+                      });
 }
 
 void WebEngineBrowser::takeTitle(const QString &title) {
     // The engine announces only a title that differs from the current one: a taken title is
     // replaced by a mark no page uses, so a page that gives the same command again is heard. Only
     // while it still stands: a command the page gave meanwhile is not overwritten.
-    m_view->page()->runJavaScript(
-        QStringLiteral("if(document.title===%1)document.title='\\u2060';").arg(jsString(title)));
+    m_view->runScript(
+        QStringLiteral("if(document.title===%1)document.title='\\u2060';").arg(jsString(title)),
+        WebEngineView::World::Page, nullptr);
     Q_EMIT titleChanged(title);
 }
 
 void WebEngineBrowser::runScript(const QString &script, std::function<void(const QString &)> done) {
-    m_view->page()->runJavaScript(script, [done](const QVariant &v) {
+    m_view->runScript(script, WebEngineView::World::Page, [done](const QVariant &v) {
         if (done)
             done(v.toString());
     });
@@ -204,10 +193,7 @@ QByteArray WebEngineBrowser::cookieHeader(const QUrl &url) const {
     return out;
 }
 
-BrowserFactory WebEngineBrowser::factory(QList<QSslCertificate> trusted) {
-    return [trusted](QWidget *parent) -> EmbeddedBrowser * {
-        return new WebEngineBrowser(parent, trusted);
-    };
-}
+UnavailableBrowser::UnavailableBrowser(QWidget *parent)
+    : EmbeddedBrowser(parent), m_widget(new QWidget(parent)) {}
 
 } // namespace tdx
