@@ -571,6 +571,20 @@ private Q_SLOTS:
         sim.route(path, real);
     }
 
+    // A period without saved batches is an answer, not a failure: nothing is reported.
+    void periodWithoutBatchesIsNoFailure() {
+        Desk d(QDateTime(QDate(2026, 7, 15), QTime(10, 0)));
+        const qint64 before = d.rig.sim.journal().lastSeq();
+        TkakaoFrm *w = d.open();
+        QVERIFY(w->isVisible());
+        QVERIFY(d.rig.kindsSince(before).contains(QStringLiteral("select_kakao")));
+        QCOMPARE(Desk::shownRows(w), QStringList{});
+        QTest::qWait(50); // a report would be on its way by now
+        for (const auto &e : d.rig.sim.journal().since(before))
+            QVERIFY2(!e.path.contains(QLatin1String("write_exception")), qPrintable(e.path));
+        QVERIFY(!d.rig.todaysLogContains(QStringLiteral("get_list_data")));
+    }
+
     // A second click, or another period, while the checks wait for the service does nothing.
     void sendTakesNoOtherCommandWhileChecking() {
         Desk d(QDateTime(QDate(2026, 7, 15), QTime(10, 0)));

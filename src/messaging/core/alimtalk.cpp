@@ -129,7 +129,8 @@ void AlimTalk::get_list_data() {
     ResponseTable t;
     const bool got = m_service.reporter().guard(QStringLiteral("get_list_data"), [&] {
         t = m_service.batches(key());
-        if (t.isEmpty())
+        // A period without batches is answered with no records: only silence is a failure.
+        if (!m_service.answered())
             fail(QStringLiteral("select_kakao: no answer"));
     });
     m_service.reporter().guard(QStringLiteral("display_list_data"), [&] {

@@ -22,6 +22,10 @@ QList<QPair<QString, QString>> KakaoService::keyFields(const Key &key) {
             {QStringLiteral("s_type"), key.period}};
 }
 
+bool KakaoService::answered() const {
+    return m_service.lastFailure() == HttpReply::Failure::None;
+}
+
 ResponseTable KakaoService::batches(const Key &key) {
     return request(QStringLiteral("select_kakao"), keyFields(key));
 }

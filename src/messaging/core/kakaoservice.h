@@ -31,6 +31,7 @@ public:
         QString period;
     };
 
+    // The office's saved batches of the key; no records is a valid answer (none saved).
     ResponseTable batches(const Key &key);      // "select_kakao"
     bool remove(const QString &seq);            // "delete_kakao"
     ResponseTable preview(const QString &seq);  // "kakao_preView"
@@ -58,6 +59,8 @@ public:
     int dispatchTimeout() const { return m_dispatchTimeoutMs; }
 
     Reporter &reporter() { return m_reporter; }
+    // The last request got the service's answer (whatever it held).
+    bool answered() const;
 
 private:
     ResponseTable request(const QString &name, const QList<QPair<QString, QString>> &fields);
