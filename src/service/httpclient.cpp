@@ -136,7 +136,9 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
     manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
+    // A download is bounded by silence (the transfer time-out restarts with every byte); any
+    // other request by the whole wait, below.
+    request.setTransferTimeout(sink ? timeoutMs : 0);
     for (const auto &h : headers)
         request.setRawHeader(h.first, h.second);
     if (url.scheme() == QLatin1String("https")) {
@@ -179,6 +181,8 @@ HttpReply HttpClient::send(const QByteArray &verb, const QUrl &url, const QByteA
     // silence alone: a long recording over a slow link is no failure, a stalled one is.
     QTimer deadline;
     deadline.setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early: a time-out is not cut short.
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
         late = true;
         reply->abort();
