@@ -67,6 +67,17 @@ template <typename Append> static std::pair<double, double> earlyAndLate(int pag
 }
 
 // An "alrim" answer of `entries` notifications, ten a day.
+// One wheel step (35 px) and its paint, in the middle of the list.
+static double scrollStepMs(QListView *v) {
+    QScrollBar *bar = v->verticalScrollBar();
+    const int middle = bar->maximum() / 2;
+    int step = 0;
+    return bench::medianMs(101, [&] {
+        bar->setValue(middle + 35 * (++step % 4));
+        (void)v->viewport()->grab();
+    });
+}
+
 static tdx::ResponseTable feedOf(int entries) {
     QByteArray json = "{\"return\":[";
     const char *kinds[] = {"ooo_q", "velmo_a", "quotation_k", "trans_s"};
@@ -108,16 +119,7 @@ static void benchFeed() {
     const double buildMany = build(manyModel, manyView, many);
     build(fewModel, fewView, few);
     bench::print("feedview_build_5k_ms", buildMany);
-    const auto scrollMs = [](QListView *v) {
-        QScrollBar *bar = v->verticalScrollBar();
-        const int middle = bar->maximum() / 2;
-        int step = 0;
-        return bench::medianMs(101, [&] {
-            bar->setValue(middle + 35 * (++step % 4));
-            (void)v->viewport()->grab();
-        });
-    };
-    const double scrollMany = scrollMs(manyView), scrollFew = scrollMs(fewView);
+    const double scrollMany = scrollStepMs(manyView), scrollFew = scrollStepMs(fewView);
     bench::print("feedview_scroll_5k_ms", scrollMany);
     bench::print("feedview_scroll_5k_vs_60", scrollMany / scrollFew);
     delete manyView;
@@ -170,16 +172,7 @@ int main(int argc, char *argv[]) {
         few.appendPage(pages[std::size_t(p)], today);
     QListView *small = listOnScreen(few);
     small->doItemsLayout();
-    const auto scrollMs = [](QListView *v) {
-        QScrollBar *bar = v->verticalScrollBar();
-        const int middle = bar->maximum() / 2;
-        int step = 0;
-        return bench::medianMs(101, [&] {
-            bar->setValue(middle + 35 * (++step % 4));
-            (void)v->viewport()->grab();
-        });
-    };
-    const double scrollMany = scrollMs(view), scrollFew = scrollMs(small);
+    const double scrollMany = scrollStepMs(view), scrollFew = scrollStepMs(small);
     bench::print("callview_scroll_50k_ms", scrollMany);
     bench::print("callview_scroll_50k_vs_60", scrollMany / scrollFew);
     delete small;

@@ -1,3 +1,4 @@
+#include "platform/web/webenginebrowser.h"
 #include "widgets/pagewindow.h"
 
 #include <QGuiApplication>
@@ -5,27 +6,6 @@
 #include <QTest>
 
 using namespace tdx;
-
-namespace {
-// A page that never loads anything: only the window's placement is under test.
-class BlankPage final : public EmbeddedBrowser {
-public:
-    explicit BlankPage(QWidget *parent) : EmbeddedBrowser(parent), m_widget(new QWidget(parent)) {}
-    QWidget *widget() override { return m_widget; }
-    void navigate(const QUrl &url) override { m_url = url; }
-    void post(const QUrl &url, const Headers &, const QByteArray &) override { m_url = url; }
-    QUrl url() const override { return m_url; }
-    QString title() const override { return {}; }
-    void runScript(const QString &, std::function<void(const QString &)>) override {}
-    void elementValue(const QString &, std::function<void(const QString &)>) override {}
-    void innerHtml(std::function<void(const QString &)>) override {}
-    QByteArray cookieHeader(const QUrl &) const override { return {}; }
-
-private:
-    QWidget *m_widget;
-    QUrl m_url;
-};
-} // namespace
 
 class TestPageWindow : public QObject {
     Q_OBJECT
@@ -46,8 +26,9 @@ private Q_SLOTS:
         owner.setGeometry(QRect(area.topLeft() + ownerAt, QSize(200, 150)));
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        PageWindow page(QStringLiteral("그룹관리"), QSize(320, 240),
-                        [](QWidget *parent) -> EmbeddedBrowser * { return new BlankPage(parent); });
+        PageWindow page(
+            QStringLiteral("그룹관리"), QSize(320, 240),
+            [](QWidget *parent) -> EmbeddedBrowser * { return new UnavailableBrowser(parent); });
         page.showPage(QUrl(QStringLiteral("https://127.0.0.1/page")), &owner);
         QVERIFY(area.contains(page.geometry()));
         QCOMPARE(page.geometry().center() == owner.frameGeometry().center(), centred);

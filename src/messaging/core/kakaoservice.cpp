@@ -1,5 +1,6 @@
 #include "messaging/core/kakaoservice.h"
 
+#include "messaging/core/noticeservice.h"
 #include "service/catalogue.h"
 #include "service/serviceclient.h"
 
@@ -10,10 +11,7 @@ KakaoService::KakaoService(ServiceClient &service)
 
 ResponseTable KakaoService::request(const QString &name,
                                     const QList<QPair<QString, QString>> &fields) {
-    // Batches carry customers' numbers and amounts: they travel encrypted like every other request.
-    Operation op = operation(name);
-    op.scheme = Hosts::Scheme::Https;
-    return m_service.send(op, fields);
+    return notice::sendEncrypted(m_service, name, fields);
 }
 
 QList<QPair<QString, QString>> KakaoService::keyFields(const Key &key) {

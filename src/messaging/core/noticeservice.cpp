@@ -14,12 +14,16 @@ namespace tdx::notice {
 NoticeService::NoticeService(ServiceClient &service)
     : m_service(service), m_reporter(service, form()) {}
 
-ResponseTable NoticeService::send(const QString &name,
-                                  const QList<QPair<QString, QString>> &fields) {
-    // Batches carry customers' numbers and amounts: they travel encrypted like every other request.
+ResponseTable sendEncrypted(ServiceClient &service, const QString &name,
+                            const QList<QPair<QString, QString>> &fields) {
     Operation op = operation(name);
     op.scheme = Hosts::Scheme::Https;
-    return m_service.send(op, fields);
+    return service.send(op, fields);
+}
+
+ResponseTable NoticeService::send(const QString &name,
+                                  const QList<QPair<QString, QString>> &fields) {
+    return sendEncrypted(m_service, name, fields);
 }
 
 ResponseTable NoticeService::directory(const QString &userNumber) {

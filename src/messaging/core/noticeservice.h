@@ -14,6 +14,11 @@ class ServiceClient;
 
 namespace tdx::notice {
 
+// Sends one operation of the catalogue over HTTPS: notice batches and AlimTalk dispatches carry
+// customers' numbers and amounts, and travel encrypted like every other request.
+ResponseTable sendEncrypted(ServiceClient &service, const QString &name,
+                            const QList<QPair<QString, QString>> &fields);
+
 // The notice list's requests to the office web service, every one over HTTPS. Handled failures
 // are reported under the form "sendListFrm" with the caller's label.
 class NoticeService {
